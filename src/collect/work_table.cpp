@@ -1,0 +1,85 @@
+#include "collect/work_table.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "dbx/number_text.h"
+
+namespace corvane {
+namespace {
+
+// The [begin, end) range of a cell inside a row text; begin == end == npos when absent.
+std::pair<std::size_t, std::size_t> CellRange(std::string_view row, std::size_t column) {
+    std::size_t begin = 0;
+    for (std::size_t c = 0; c < column; ++c) {
+        const std::size_t tab = row.find('\t', begin);
+        if (tab == std::string_view::npos) return {std::string_view::npos, std::string_view::npos};
+        begin = tab + 1;
+    }
+    const std::size_t tab = row.find('\t', begin);
+    return {begin, tab == std::string_view::npos ? row.size() : tab};
+}
+
+}  // namespace
+
+WorkTable::WorkTable(std::vector<std::string> headers) : m_columnCount(headers.size()) {
+    std::string row;
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        if (i > 0) row.push_back('\t');
+        row += headers[i];
+    }
+    m_rows.push_back(std::move(row));
+}
+
+void WorkTable::setColumnCount(std::size_t columns) { m_columnCount = columns; }
+
+std::string_view WorkTable::cell(std::size_t row, std::size_t column) const {
+    if (row >= m_rows.size() || column >= m_columnCount) return {};
+    const std::string_view text = m_rows[row];
+    const auto [begin, end] = CellRange(text, column);
+    if (begin == std::string_view::npos) return {};
+    return text.substr(begin, end - begin);
+}
+
+void WorkTable::setCell(std::size_t row, std::size_t column, std::string_view text) {
+    std::string& rowText = m_rows.at(row);
+    auto [begin, end] = CellRange(rowText, column);
+    if (begin == std::string::npos) {
+        const std::size_t tabs = static_cast<std::size_t>(std::count(rowText.begin(), rowText.end(), '\t'));
+        rowText.append(column - tabs, '\t');
+        begin = end = rowText.size();
+    }
+    rowText.replace(begin, end - begin, text);
+}
+
+void WorkTable::appendRow(std::string_view tabJoinedCells) { m_rows.emplace_back(tabJoinedCells); }
+
+void WorkTable::sortRows(std::size_t first, std::size_t last, std::size_t firstKey, std::size_t lastKey,
+                         bool ascending) {
+    if (first >= m_rows.size() || last < first) return;
+    last = std::min(last, m_rows.size() - 1);
+    const std::size_t count = last - first + 1;
+    const std::size_t keyCount = lastKey - firstKey + 1;
+    std::vector<double> keys(count * keyCount);
+    for (std::size_t r = 0; r < count; ++r) {
+        for (std::size_t k = 0; k < keyCount; ++k) {
+            keys[r * keyCount + k] = LeadingNumber(cell(first + r, firstKey + k));
+        }
+    }
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        for (std::size_t k = 0; k < keyCount; ++k) {
+            const double ka = keys[a * keyCount + k];
+            const double kb = keys[b * keyCount + k];
+            if (ka != kb) return ascending ? ka < kb : ka > kb;
+        }
+        return false;
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(count);
+    for (std::size_t index : order) sorted.push_back(std::move(m_rows[first + index]));
+    std::move(sorted.begin(), sorted.end(), m_rows.begin() + static_cast<std::ptrdiff_t>(first));
+}
+
+}  // namespace corvane

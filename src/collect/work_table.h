@@ -1,0 +1,43 @@
+// A work table: an in-memory table of text cells. Row 0 holds the column headers; data rows
+// follow in the order appended. Rows are never removed and the table is never cleared.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane {
+
+class WorkTable {
+public:
+    // A table whose row 0 holds these headers; the column count is the number of headers.
+    explicit WorkTable(std::vector<std::string> headers);
+
+    // Rows, header row included.
+    std::size_t rowCount() const { return m_rows.size(); }
+    std::size_t columnCount() const { return m_columnCount; }
+    void setColumnCount(std::size_t columns);
+
+    // The cell's text; a cell never written is empty.
+    std::string_view cell(std::size_t row, std::size_t column) const;
+    void setCell(std::size_t row, std::size_t column, std::string_view text);
+
+    // Appends one row given as cells separated by TAB; cells not given stay empty.
+    void appendRow(std::string_view tabJoinedCells);
+
+    // Sorts rows first..last (inclusive) as whole rows on the key columns firstKey..lastKey,
+    // leftmost key first, comparing the key texts as numbers. Stable in both directions: rows
+    // with equal keys keep their relative order.
+    void sortRows(std::size_t first, std::size_t last, std::size_t firstKey, std::size_t lastKey, bool ascending);
+
+    // The whole row as cells joined by TAB (trailing empty cells may be left out).
+    std::string_view rowText(std::size_t row) const { return m_rows[row]; }
+
+private:
+    std::size_t m_columnCount;
+    // Each row is kept as its cells joined by TAB: one allocation per row at most.
+    std::vector<std::string> m_rows;
+};
+
+}  // namespace corvane

@@ -1,0 +1,18 @@
+// The English text of every DBX status, and the error box that shows a failed status.
+#pragma once
+
+#include <string>
+
+#include "dbx/message_port.h"
+#include "dbx/records.h"
+
+namespace corvane {
+
+// The status's text from the table, or "Status: " and the code in decimal for a code without a row.
+std::string DbxStatusText(DbxStatus status);
+
+// Shows "DBX - " and the status text in a box with an OK button, the application's title and
+// no icon. Callers pass only non-zero statuses.
+void ReportDbxError(MessagePort& messages, DbxStatus status);
+
+}  // namespace corvane
