@@ -1,0 +1,98 @@
+#include "collect/outline_reference.h"
+
+#include <string>
+
+#include "dbx/number_text.h"
+
+namespace corvane::testing {
+namespace {
+
+double Number(const WorkTable& table, std::size_t row, std::size_t column) {
+    return LeadingNumber(table.cell(row, column));
+}
+
+bool IsFree(const WorkTable& grdPoint, std::size_t row) { return grdPoint.cell(row, 5) != "True"; }
+
+void SignRule(const WorkTable& grdPointTri, std::size_t row, long long& carried) {
+    const std::string type(grdPointTri.cell(row, 0));
+    if (!type.empty() && type.back() == '2' && type.rfind("Circle", 0) != 0) carried = -carried;
+}
+
+void AppendVertex(const WorkTable& grdPoint, WorkTable& grdPointTri, std::size_t row, long long loop) {
+    grdPointTri.appendRow(std::string(grdPoint.cell(row, 0)) + "\t" + std::string(grdPoint.cell(row, 1)) + "\t" +
+                          std::string(grdPoint.cell(row, 2)) + "\t" + std::to_string(loop) + "\t0");
+}
+
+}  // namespace
+
+void OrderOutlineRowsStepByStep(WorkTable& grdPoint, WorkTable& grdPointTri) {
+    if (grdPoint.rowCount() < 3) return;
+    const std::size_t n = grdPoint.rowCount() - 2;
+    grdPoint.sortRows(1, n, 1, 2, true);
+    long long loop = 0;
+    long long carried = 0;
+    double ex = 0;
+    double ey = 0;
+
+    auto finishSegment = [&](std::size_t r) {
+        const std::string item(grdPoint.cell(r, 3));
+        long long partnerAngle = 0;
+        for (std::size_t q = 1; q <= n; ++q) {
+            if (IsFree(grdPoint, q) && grdPoint.cell(q, 3) == item) {
+                grdPoint.setCell(q, 5, "True");
+                ex = Number(grdPoint, q, 1);
+                ey = Number(grdPoint, q, 2);
+                partnerAngle = static_cast<long long>(Number(grdPoint, q, 4));
+                break;
+            }
+        }
+        const std::size_t appended = grdPointTri.rowCount() - 1;
+        SignRule(grdPointTri, appended - 1, carried);
+        grdPointTri.setCell(appended, 4, std::to_string(carried));
+        carried = partnerAngle;
+    };
+
+    for (;;) {
+        std::size_t k = 0;
+        for (std::size_t row = 1; row <= n && k == 0; ++row) {
+            if (IsFree(grdPoint, row)) k = row;
+        }
+        if (k == 0) break;
+        std::size_t s = k;
+        for (std::size_t p = k + 1; p <= n; ++p) {
+            if (grdPoint.cell(p, 3) == grdPoint.cell(k, 3)) {
+                if (Number(grdPoint, p, 1) <= Number(grdPoint, k, 1) && Number(grdPoint, p, 2) >= Number(grdPoint, k, 2)) {
+                    s = p;
+                }
+                break;
+            }
+        }
+        grdPoint.setCell(s, 5, "True");
+        AppendVertex(grdPoint, grdPointTri, s, loop);
+        finishSegment(s);
+        for (;;) {
+            std::size_t found = 0;
+            for (std::size_t i = 1; i <= n; ++i) {
+                const double x = Number(grdPoint, i, 1);
+                const double y = Number(grdPoint, i, 2);
+                if (IsFree(grdPoint, i) && ex - 12700 < x && x < ex + 12700 && ey - 12700 < y && y < ey + 12700) {
+                    found = i;
+                    break;
+                }
+            }
+            if (found == 0) break;
+            grdPoint.setCell(found, 5, "True");
+            AppendVertex(grdPoint, grdPointTri, found, loop);
+            finishSegment(found);
+        }
+        SignRule(grdPointTri, grdPointTri.rowCount() - 1, carried);
+        grdPointTri.appendRow(std::string(grdPoint.cell(s, 0)) + "\t" + std::string(grdPoint.cell(s, 1)) + "\t" +
+                              std::string(grdPoint.cell(s, 2)) + "\t" + std::to_string(loop) + "\t" +
+                              std::to_string(carried));
+        carried = 0;
+        ++loop;
+        if (loop == 1) grdPoint.sortRows(1, n, 1, 2, false);
+    }
+}
+
+}  // namespace corvane::testing
