@@ -1,0 +1,83 @@
+#include "collect/drilled_holes.h"
+
+#include <string>
+
+#include "collect/table_rows.h"
+#include "dbx/number_text.h"
+#include "dbx/status_text.h"
+#include "dbx/units.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::size_t kHoleColumns = 5;
+constexpr std::int32_t kBoardPadLayer = 0;  // the layer whose walk gives the board's own pads
+constexpr std::int32_t kShapeLayer = 1;     // the layer whose pad shape decides a shape-10 hole
+constexpr std::int32_t kHoleShape = 10;     // a pad of this shape is always a hole
+constexpr std::int32_t kPin1 = 1;
+
+// A look-up that failed leaves no earlier pad's data behind: the rule then sees a style
+// without a name or a hole.
+void ForgetPadStyle(DbxPadStyle& padStyle) {
+    padStyle.styleName.clear();
+    padStyle.holeDiameter = 0;
+    padStyle.styleType = 0;
+}
+
+// The hole is at least the minimum typed in the window, both compared in single precision.
+bool IsLargeEnough(const Conversion& run, std::int32_t holeDiameterDbx) {
+    const float minimumMils = ToFloat32(LeadingNumber(run.holeOptions.txtDiameter));
+    return DbxToMils(holeDiameterDbx) >= minimumMils;
+}
+
+void AppendHoleRow(Conversion& run, const DbxPadStyle& padStyle, const DbxPad& pad, std::string_view owner) {
+    WorkTable& grdHoles = run.tables.grdHoles;
+    grdHoles.setColumnCount(kHoleColumns);
+    grdHoles.appendRow(JoinCells({FormatInteger(padStyle.styleType), FormatInteger(pad.x), FormatInteger(pad.y),
+                                  FormatInteger(padStyle.holeDiameter), owner}));
+}
+
+bool IsReported(DbxStatus status) { return status != kDbxOk && status != kDbxNoMoreItems; }
+
+}  // namespace
+
+void CollectBoardHoles(Conversion& run) {
+    DbxConnection& dbx = run.dbx;
+    SharedRecords& records = run.records;
+    run.status.SetStatus(0, "Getting drilled holes...");
+    if (IsReported(dbx.TGetFirstLayerItem(kBoardPadLayer, records.item))) ReportDbxError(run.messages, dbx.status());
+    while (dbx.status() == kDbxOk) {
+        if (records.item.itemType == kItemPad) {
+            const DbxPad& pad = records.item.pad;
+            if (dbx.TGetPadStyle(pad.styleId, records.padStyle) != kDbxOk) {
+                if (IsReported(dbx.status())) ReportDbxError(run.messages, dbx.status());
+                ForgetPadStyle(records.padStyle);
+            }
+            run.status.SetStatus(1, "Scanning pad " + TrimAtNul(records.padStyle.styleName));
+            if (IsLargeEnough(run, records.padStyle.holeDiameter)) AppendHoleRow(run, records.padStyle, pad, "BOARD");
+        }
+        dbx.TGetNextLayerItem(records.item);
+    }
+}
+
+void CollectCompPadHoles(Conversion& run, const DbxComponent& component) {
+    DbxConnection& dbx = run.dbx;
+    SharedRecords& records = run.records;
+    if (IsReported(dbx.TGetFirstCompPad(component, records.pad))) ReportDbxError(run.messages, dbx.status());
+    if (dbx.status() != kDbxOk) return;
+    const std::string owner = TrimAtNul(component.refDes);
+    while (dbx.status() == kDbxOk) {
+        const DbxPad& pad = records.pad;
+        if (dbx.TGetPadStyle(pad.styleId, records.padStyle) != kDbxOk) ForgetPadStyle(records.padStyle);
+        if (dbx.TGetPadShapeByLayer(pad.styleId, kShapeLayer, records.padShape) != kDbxOk) {
+            records.padShape.shapeType = 0;
+        }
+        const bool isHole = (pad.pin.pinNumber == kPin1 && run.holeOptions.chkPin1) ||
+                            records.padShape.shapeType == kHoleShape ||
+                            IsLargeEnough(run, records.padStyle.holeDiameter);
+        if (isHole) AppendHoleRow(run, records.padStyle, pad, owner);
+        dbx.TGetNextCompPad(records.pad);
+    }
+}
+
+}  // namespace corvane
