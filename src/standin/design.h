@@ -1,0 +1,194 @@
+// The design that the stand-in editor serves: what a design description holds, in memory.
+//
+// Flat on purpose: every list is one vector, and a component refers to its pads, attributes
+// and items as runs in the shared vectors, so a board of a million pads is a few large
+// blocks rather than a million small ones. The look-ups that the DBX operations need (refDes,
+// pad style id, layer id and name, the free items of a layer) are hash maps built once, by the
+// loader, when the description is read.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "dbx/records.h"
+
+namespace corvane {
+
+// The 21 operations, in the order of the byte-level interface. Scripted statuses name them.
+enum class DbxOperation : std::uint8_t {
+    TOpenDesign,
+    TCloseDesign,
+    TGetDesignInfo,
+    TGetLayerByName,
+    TGetLayerById,
+    TGetFirstLayerItem,
+    TGetNextLayerItem,
+    TGetFirstSelectedItem,
+    TGetNextSelectedItem,
+    TGetFirstComponent,
+    TGetNextComponent,
+    TGetFirstCompPad,
+    TGetNextCompPad,
+    TGetFirstCompItem,
+    TGetNextCompItem,
+    TGetFirstCompAttribute,
+    TGetNextCompAttribute,
+    TGetPadStyle,
+    TGetPadShapeByLayer,
+    TGetFirstPolyPoint,
+    TGetNextPolyPoint,
+};
+inline constexpr std::size_t kDbxOperationCount = 21;
+
+std::string_view DbxOperationName(DbxOperation operation);
+// The operation with exactly this name, if there is one.
+std::optional<DbxOperation> FindDbxOperation(std::string_view name);
+
+struct DesignPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+// A run of entries in one of the design's shared vectors.
+struct IndexRange {
+    std::uint32_t begin = 0;
+    std::uint32_t count = 0;
+};
+
+struct DesignLayer {
+    std::int32_t id = 0;
+    std::string name;
+};
+
+struct DesignPadStyle {
+    std::int32_t id = 0;
+    std::string name;
+    std::int32_t holeDiameter = 0;
+    std::int32_t type = 0;
+    std::int32_t shapeType = 0;  // the same shape is answered for every layer
+};
+
+// A pad: a component's pad, or the data of a free pad item.
+struct DesignPad {
+    std::int32_t styleId = 0;
+    DesignPoint at;
+    std::int32_t pinNumber = 0;
+};
+
+struct DesignAttribute {
+    std::string name;
+    std::string value;
+};
+
+// A polygon's id on the wire is its index in Design::polygons plus one.
+struct DesignPolygon {
+    std::int32_t kind = 0;
+    std::int32_t cornerX1 = 0;
+    std::int32_t cornerY1 = 0;
+    std::int32_t cornerX2 = 0;
+    std::int32_t cornerY2 = 0;
+    IndexRange points;  // in Design::polygonPoints
+};
+
+struct DesignLine {
+    DesignPoint start;
+    DesignPoint end;
+};
+
+struct DesignArc {
+    DesignPoint center;
+    std::int32_t radius = 0;
+    std::int32_t startAngleTenths = 0;
+    std::int32_t endAngleTenths = 0;
+};
+
+struct PolygonRef {
+    std::uint32_t polygon = 0;  // index in Design::polygons
+};
+
+struct AttributeRef {
+    std::uint32_t attribute = 0;  // index in Design::attributes
+};
+
+// One design item: a free item, or a graphic item of a component. An item of any other type
+// code carries no data (std::monostate).
+struct DesignItem {
+    std::int32_t itemType = 0;
+    std::int32_t layerId = 0;
+    std::variant<std::monostate, DesignLine, DesignArc, PolygonRef, DesignPad, AttributeRef> data;
+};
+
+struct DesignComponent {
+    std::string refDes;
+    std::string compType;
+    std::string patternName;
+    DesignPoint origin;
+    std::int32_t rotationTenths = 0;
+    std::int32_t isFlipped = 0;
+    IndexRange pads;        // in Design::pads
+    IndexRange attributes;  // in Design::attributes
+    IndexRange items;       // in Design::componentItems
+};
+
+// One entry of what is selected in the editor: a component or a free item.
+struct DesignSelection {
+    enum class Kind : std::uint8_t { Component, Item };
+    Kind kind = Kind::Component;
+    std::uint32_t index = 0;  // in Design::components or Design::items
+};
+
+// The status that an operation answers at once, leaving its record as it was.
+struct ScriptedStatus {
+    DbxOperation operation = DbxOperation::TOpenDesign;
+    std::uint32_t call = 0;  // 1-based, counting every call of the operation; 0: every call
+    DbxStatus status = 0;
+};
+
+// Hash maps keyed by text that can be searched with a std::string_view, without a copy.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+};
+using TextIndex = std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>>;
+using IdIndex = std::unordered_map<std::int32_t, std::uint32_t>;
+
+// The width of the refDes field: a component is found by its refDes as the field carries it.
+inline constexpr std::size_t kRefDesKeyWidth = wire::kShortText;
+inline std::string_view RefDesKey(std::string_view refDes) { return refDes.substr(0, kRefDesKeyWidth); }
+
+struct Design {
+    std::string sourceName;  // the description's name as given, for messages
+    std::string designFile;  // what TGetDesignInfo reports
+    DesignPoint relativeOrigin;
+
+    std::vector<DesignLayer> layers;
+    std::vector<DesignPadStyle> padStyles;
+    std::vector<DesignItem> items;  // free items, in the order the editor returns them
+    std::vector<DesignComponent> components;
+    std::vector<DesignPad> pads;              // component pads, each component's as one run
+    std::vector<DesignItem> componentItems;   // component items, each component's as one run
+    std::vector<DesignAttribute> attributes;  // component attributes and free attribute items
+    std::vector<DesignPolygon> polygons;      // free and component polygons, in file order
+    std::vector<DesignPoint> polygonPoints;
+    std::vector<DesignSelection> selection;
+    std::vector<ScriptedStatus> statuses;
+
+    // Look-ups, built by the loader.
+    TextIndex componentByRefDes;  // RefDesKey(refDes) -> index in components
+    TextIndex layerByName;        // name -> index in layers
+    IdIndex layerById;            // id -> index in layers
+    IdIndex padStyleById;         // id -> index in padStyles
+    // The free items of each layer id, in file order: a run of layerItemOrder, which holds
+    // indexes in items.
+    std::unordered_map<std::int32_t, IndexRange> layerItems;
+    std::vector<std::uint32_t> layerItemOrder;
+};
+
+}  // namespace corvane

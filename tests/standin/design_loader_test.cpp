@@ -1,0 +1,294 @@
+#include "standin/design_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <string>
+
+namespace corvane {
+namespace {
+
+// --- Broken descriptions and the message each one gets ------------------------------------
+
+struct BrokenCase {
+    const char* name;
+    std::string text;
+    const char* message;
+};
+
+// A component with the given members added after the required ones.
+std::string Component(const std::string& extra = "") {
+    return R"({"refDes": "U1", "type": "7400", "pattern": "DIP14", "at": [0, 0])" + extra + "}";
+}
+std::string Components(const std::string& extra) { return R"({"components": [)" + Component(extra) + "]}"; }
+
+class BrokenDescriptionTest : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenDescriptionTest, StopsWithItsMessage) {
+    try {
+        ParseDesignDescription(GetParam().text, "board.json");
+        FAIL() << "accepted";
+    } catch (const DesignError& e) {
+        EXPECT_EQ(std::string(e.what()), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, BrokenDescriptionTest,
+    ::testing::Values(
+        // Not JSON at all.
+        BrokenCase{"empty", "",
+                   "board.json: line 1, column 1: syntax error while parsing value - unexpected end of input; "
+                   "expected '[', '{', or a literal"},
+        BrokenCase{"syntax_on_third_line", "{\n  \"layers\": [\n    }\n",
+                   "board.json: line 3, column 5: syntax error while parsing value - unexpected '}'; expected "
+                   "'[', '{', or a literal"},
+        BrokenCase{"trailing_text", "{} {}",
+                   "board.json: line 1, column 4: syntax error while parsing value - unexpected '{'; expected "
+                   "end of input"},
+        BrokenCase{"comment", "{\n  // board\n}",
+                   "board.json: line 2, column 3: syntax error while parsing object key - invalid literal; last "
+                   "read: '{<U+000A>  /'; expected string literal"},
+        BrokenCase{"number_overflow", R"({"relativeOrigin": [1e999, 0]})",
+                   "board.json: line 1, column 25: number overflow parsing '1e999'"},
+        BrokenCase{"bad_utf8", "{\"designFile\": \"\xff\"}",
+                   "board.json: line 1, column 17: syntax error while parsing value - invalid string: ill-formed "
+                   "UTF-8 byte; last read: '\"\xff'"},
+        // The top level.
+        BrokenCase{"top_is_array", "[]", "board.json: top level: expected an object"},
+        BrokenCase{"top_is_number", "7", "board.json: top level: expected an object"},
+        BrokenCase{"unknown_top_key", R"({"layer": []})", "board.json: layer: unknown key"},
+        BrokenCase{"repeated_top_key", R"({"items": [], "items": []})", "board.json: items: duplicate key"},
+        BrokenCase{"list_is_object", R"({"layers": {}})", "board.json: layers: expected an array"},
+        BrokenCase{"list_is_number", R"({"components": 1})", "board.json: components: expected an array"},
+        BrokenCase{"element_is_number", R"({"layers": [3]})", "board.json: layers[0]: expected an object"},
+        BrokenCase{"element_is_array", R"({"items": [[]]})", "board.json: items[0]: expected an object"},
+        BrokenCase{"design_file_number", R"({"designFile": 5})", "board.json: designFile: expected a text"},
+        BrokenCase{"design_file_nul", R"({"designFile": "a\u0000b"})",
+                   "board.json: designFile: expected a text without NUL characters"},
+        BrokenCase{"origin_one_number", R"({"relativeOrigin": [1]})",
+                   "board.json: relativeOrigin: expected [x, y] with 32-bit integers"},
+        BrokenCase{"origin_object", R"({"relativeOrigin": {"x": 1}})",
+                   "board.json: relativeOrigin: expected [x, y] with 32-bit integers"},
+        // Layers and pad styles.
+        BrokenCase{"layer_missing_name", R"({"layers": [{"id": 3}]})",
+                   "board.json: layers[0].name: missing, expected a text"},
+        BrokenCase{"layer_id_text", R"({"layers": [{"id": "3", "name": "BOARD"}]})",
+                   "board.json: layers[0].id: expected a 32-bit integer"},
+        BrokenCase{"layer_id_too_large", R"({"layers": [{"id": 2147483648, "name": "BOARD"}]})",
+                   "board.json: layers[0].id: expected a 32-bit integer"},
+        BrokenCase{"layer_id_too_small", R"({"layers": [{"id": -2147483649, "name": "BOARD"}]})",
+                   "board.json: layers[0].id: expected a 32-bit integer"},
+        BrokenCase{"layer_id_fraction", R"({"layers": [{"id": 3.5, "name": "BOARD"}]})",
+                   "board.json: layers[0].id: expected a 32-bit integer"},
+        BrokenCase{"layer_unknown_key", R"({"layers": [{"id": 3, "name": "BOARD", "colour": 2}]})",
+                   "board.json: layers[0].colour: unknown key"},
+        BrokenCase{"layer_repeated_key", R"({"layers": [{"id": 3, "name": "BOARD", "id": 4}]})",
+                   "board.json: layers[0].id: duplicate key"},
+        BrokenCase{"layer_id_twice", R"({"layers": [{"id": 3, "name": "A"}, {"id": 3, "name": "B"}]})",
+                   "board.json: layers[1].id: 3 already used by layers[0]"},
+        BrokenCase{"layer_name_twice", R"({"layers": [{"id": 3, "name": "A"}, {"id": 4, "name": "A"}]})",
+                   "board.json: layers[1].name: \"A\" already used by layers[0]"},
+        BrokenCase{"style_missing_hole", R"({"padStyles": [{"id": 1, "name": "P"}]})",
+                   "board.json: padStyles[0].holeDiameter: missing, expected a 32-bit integer"},
+        BrokenCase{"style_id_twice",
+                   R"({"padStyles": [{"id": 1, "name": "P", "holeDiameter": 1},)"
+                   R"( {"id": 1, "name": "Q", "holeDiameter": 2}]})",
+                   "board.json: padStyles[1].id: 1 already used by padStyles[0]"},
+        // Free items.
+        BrokenCase{"item_without_type", R"({"items": [{"layer": 3}]})",
+                   "board.json: items[0].type: missing, expected \"line\", \"arc\", \"polygon\", \"pad\", "
+                   "\"attribute\" or \"other\""},
+        BrokenCase{"item_unknown_type", R"({"items": [{"type": "circle", "layer": 3}]})",
+                   "board.json: items[0].type: expected \"line\", \"arc\", \"polygon\", \"pad\", \"attribute\" "
+                   "or \"other\""},
+        BrokenCase{"line_missing_end", R"({"items": [{"type": "line", "layer": 3, "start": [0, 0]}]})",
+                   "board.json: items[0].end: missing, expected [x, y] with 32-bit integers"},
+        BrokenCase{"line_with_radius",
+                   R"({"items": [{"type": "line", "layer": 3, "start": [0, 0], "end": [1, 1], "radius": 2}]})",
+                   "board.json: items[0].radius: unknown key"},
+        BrokenCase{"arc_missing_layer",
+                   R"({"items": [{"type": "arc", "center": [0, 0], "radius": 1, "startAngle": 0, "endAngle": 0}]})",
+                   "board.json: items[0].layer: missing, expected a 32-bit integer"},
+        BrokenCase{"polygon_point_short",
+                   R"({"items": [{"type": "polygon", "layer": 6, "kind": 0,)"
+                   R"( "points": [[0, 0], [1]]}]})",
+                   "board.json: items[0].points[1]: expected [x, y] with 32-bit integers"},
+        BrokenCase{"polygon_points_object", R"({"items": [{"type": "polygon", "layer": 6, "kind": 0, "points": {}}]})",
+                   "board.json: items[0].points: expected an array"},
+        BrokenCase{"polygon_corners_three",
+                   R"({"items": [{"type": "polygon", "layer": 6, "kind": 0,)"
+                   R"( "points": [], "corners": [0, 0, 1]}]})",
+                   "board.json: items[0].corners: expected [x1, y1, x2, y2] with 32-bit integers"},
+        BrokenCase{"pad_missing_pin", R"({"items": [{"type": "pad", "style": 1, "at": [0, 0]}]})",
+                   "board.json: items[0].pin: missing, expected a 32-bit integer"},
+        BrokenCase{"attribute_value_number",
+                   R"({"items": [{"type": "attribute", "layer": 10, "name": "BOARD THICKNESS", "value": 1.6}]})",
+                   "board.json: items[0].value: expected a text"},
+        BrokenCase{"other_with_a_known_code", R"({"items": [{"type": "other", "layer": 3, "itemType": 7}]})",
+                   "board.json: items[0].itemType: expected an item type code other than 3, 5, 7, 8, 9 and 14"},
+        // Components.
+        BrokenCase{"component_missing_pattern", R"({"components": [{"refDes": "U1", "type": "7400", "at": [0, 0]}]})",
+                   "board.json: components[0].pattern: missing, expected a text"},
+        BrokenCase{"component_at_too_large",
+                   R"({"components": [{"refDes": "U1", "type": "7400",)"
+                   R"( "pattern": "DIP14", "at": [0, 3000000000]}]})",
+                   "board.json: components[0].at: expected [x, y] with 32-bit integers"},
+        BrokenCase{"component_flipped_two", Components(R"(, "flipped": 2)"),
+                   "board.json: components[0].flipped: expected 0 (top) or 1 (bottom)"},
+        BrokenCase{"component_pads_object", Components(R"(, "pads": {})"),
+                   "board.json: components[0].pads: expected an array"},
+        BrokenCase{"pad_at_three_numbers", Components(R"(, "pads": [{"style": 1, "at": [0, 0, 0], "pin": 1}])"),
+                   "board.json: components[0].pads[0].at: expected [x, y] with 32-bit integers"},
+        BrokenCase{"pad_with_layer",
+                   Components(R"(, "pads": [{"style": 1, "at": [0, 0], "pin": 1}, {"style": 1, "at": [0, 0],)"
+                              R"( "pin": 2, "layer": 1}])"),
+                   "board.json: components[0].pads[1].layer: unknown key"},
+        BrokenCase{"pad_repeated_at", Components(R"(, "pads": [{"style": 1, "at": [0, 0], "at": [1, 1], "pin": 1}])"),
+                   "board.json: components[0].pads[0].at: duplicate key"},
+        BrokenCase{"attribute_missing_value", Components(R"(, "attributes": [{"name": "COMPONENTHEIGHT"}])"),
+                   "board.json: components[0].attributes[0].value: missing, expected a text"},
+        BrokenCase{"component_item_pad",
+                   Components(R"(, "items": [{"type": "pad", "style": 1, "at": [0, 0], "pin": 1}])"),
+                   "board.json: components[0].items[0].type: expected \"line\", \"arc\", \"polygon\" or "
+                   "\"other\""},
+        BrokenCase{"refdes_twice", R"({"components": [)" + Component() + ", " + Component() + "]}",
+                   "board.json: components[1].refDes: \"U1\" already used by components[0]"},
+        // Selection.
+        BrokenCase{"selection_empty_entry", R"({"selection": [{}]})",
+                   "board.json: selection[0]: expected {\"component\": refDes} or {\"item\": index}"},
+        BrokenCase{"selection_both", R"({"selection": [{"component": "U1", "item": 0}]})",
+                   "board.json: selection[0]: expected {\"component\": refDes} or {\"item\": index}"},
+        BrokenCase{"selection_unknown_component",
+                   R"({"selection": [{"component": "U2"}], "components": [)" + Component() + "]}",
+                   "board.json: selection[0].component: no component \"U2\""},
+        BrokenCase{"selection_item_past_end",
+                   R"({"items": [{"type": "other", "layer": 1, "itemType": 12}],)"
+                   R"( "selection": [{"item": 0}, {"item": 1}]})",
+                   "board.json: selection[1].item: no item 1"},
+        BrokenCase{"selection_item_negative", R"({"selection": [{"item": -1}]})",
+                   "board.json: selection[0].item: no item -1"},
+        // Scripted statuses.
+        BrokenCase{"status_unknown_operation", R"({"statuses": [{"op": "TOpenDesing", "status": 1}]})",
+                   "board.json: statuses[0].op: expected one of the 21 DBX operation names"},
+        BrokenCase{"status_call_zero", R"({"statuses": [{"op": "TOpenDesign", "call": 0, "status": 1}]})",
+                   "board.json: statuses[0].call: expected a call number of 1 or more"},
+        BrokenCase{"status_missing", R"({"statuses": [{"op": "TOpenDesign"}]})",
+                   "board.json: statuses[0].status: missing, expected a 32-bit integer"},
+        BrokenCase{"status_same_call_twice",
+                   R"({"statuses": [{"op": "TOpenDesign", "call": 2, "status": 1},)"
+                   R"( {"op": "TOpenDesign", "call": 2, "status": 2}]})",
+                   "board.json: statuses[1]: TOpenDesign call 2 already scripted by statuses[0]"},
+        BrokenCase{"status_every_call_twice",
+                   R"({"statuses": [{"op": "TGetPadStyle", "status": 1}, {"op": "TGetPadStyle", "status": 2}]})",
+                   "board.json: statuses[1]: every call of TGetPadStyle already scripted by statuses[0]"}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// --- What a good description gives ---------------------------------------------------------
+
+TEST(DesignLoaderTest, DefaultsFillWhatIsLeftOut) {
+    const Design design = ParseDesignDescription(
+        R"({"padStyles": [{"id": 1, "name": "P", "holeDiameter": 5}],
+            "items": [{"type": "pad", "style": 1, "at": [1, 2], "pin": 1},
+                      {"type": "polygon", "layer": 6, "kind": 0, "points": []}],
+            "components": [{"refDes": "U1", "type": "T", "pattern": "P", "at": [3, 4]}]})",
+        "C:\\boards\\b.json");
+    EXPECT_EQ(design.designFile, "C:\\boards\\b.json");
+    EXPECT_EQ(design.relativeOrigin.x, 0);
+    EXPECT_EQ(design.padStyles[0].type, 0);
+    EXPECT_EQ(design.padStyles[0].shapeType, 0);
+    EXPECT_EQ(design.items[0].layerId, 0);
+    EXPECT_EQ(design.polygons[0].cornerX2, 0);
+    EXPECT_EQ(design.components[0].rotationTenths, 0);
+    EXPECT_EQ(design.components[0].isFlipped, 0);
+    EXPECT_EQ(design.components[0].pads.count, 0u);
+    EXPECT_TRUE(design.selection.empty());
+}
+
+TEST(DesignLoaderTest, NumbersAtTheEdgesOf32BitsAreKept) {
+    const Design design = ParseDesignDescription(R"({"relativeOrigin": [-2147483648, 2147483647]})", "b.json");
+    EXPECT_EQ(design.relativeOrigin.x, -2147483647 - 1);
+    EXPECT_EQ(design.relativeOrigin.y, 2147483647);
+}
+
+TEST(DesignLoaderTest, ReadsAFileAndNamesItAsGiven) {
+    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "standin_loader_test.json";
+    std::ofstream(path) << R"({"layers": [{"id": 3, "name": "BOARD"}]})";
+    const Design design = LoadDesignDescription(path.string());
+    EXPECT_EQ(design.designFile, path.string());
+    EXPECT_EQ(design.layers.size(), 1u);
+    std::filesystem::remove(path);
+
+    try {
+        LoadDesignDescription(path.string());
+        FAIL() << "read a missing file";
+    } catch (const DesignError& e) {
+        EXPECT_EQ(std::string(e.what()), path.string() + ": cannot read: No such file or directory");
+    }
+    try {
+        LoadDesignDescription(::testing::TempDir());
+        FAIL() << "read a folder";
+    } catch (const DesignError& e) {
+        EXPECT_EQ(std::string(e.what()), ::testing::TempDir() + ": cannot read: Is a directory");
+    }
+}
+
+// The example board: it loads, and it is the board the format's documentation describes.
+TEST(DesignLoaderTest, DemoBoardIsAPlausibleBoard) {
+    const Design design = LoadDesignDescription(CORVANE_SOURCE_DIR "/examples/demo.json");
+    ASSERT_TRUE(design.layerByName.count("BOARD"));
+    ASSERT_TRUE(design.layerByName.count("MFGATTR"));
+    ASSERT_TRUE(design.layerByName.count("TOP SILK"));
+    ASSERT_TRUE(design.layerByName.count("BOT SILK"));
+    const std::int32_t board = design.layers[design.layerByName.at("BOARD")].id;
+
+    // Every end of a BOARD line or arc meets exactly one other end: the outline and the
+    // cutouts are closed.
+    std::map<std::pair<long, long>, int> ends;
+    const auto addEnd = [&ends](double x, double y) { ++ends[{std::lround(x / 100.0), std::lround(y / 100.0)}]; };
+    int circles = 0;
+    for (const DesignItem& item : design.items) {
+        if (item.layerId != board) continue;
+        if (const auto* line = std::get_if<DesignLine>(&item.data)) {
+            addEnd(line->start.x, line->start.y);
+            addEnd(line->end.x, line->end.y);
+        } else if (const auto* arc = std::get_if<DesignArc>(&item.data)) {
+            if (arc->startAngleTenths == arc->endAngleTenths) {
+                ++circles;
+                continue;
+            }
+            for (const std::int32_t tenths : {arc->startAngleTenths, arc->endAngleTenths}) {
+                const double radians = tenths / 10.0 * std::numbers::pi / 180.0;
+                addEnd(arc->center.x + arc->radius * std::cos(radians),
+                       arc->center.y + arc->radius * std::sin(radians));
+            }
+        }
+    }
+    EXPECT_GE(ends.size(), 8u);
+    for (const auto& [at, count] : ends) EXPECT_EQ(count, 2) << at.first << "," << at.second;
+    EXPECT_GE(circles, 1);
+
+    bool thickness = false;
+    for (const DesignItem& item : design.items) {
+        if (const auto* ref = std::get_if<AttributeRef>(&item.data)) {
+            const DesignAttribute& a = design.attributes[ref->attribute];
+            thickness = thickness || (a.name == "BOARD THICKNESS" && a.value == "1.6mm");
+        }
+    }
+    EXPECT_TRUE(thickness);
+
+    EXPECT_GE(design.components.size(), 12u);
+    for (const DesignComponent& c : design.components) {
+        for (std::uint32_t i = 0; i < c.pads.count; ++i) {
+            EXPECT_TRUE(design.padStyleById.count(design.pads[c.pads.begin + i].styleId)) << c.refDes;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace corvane
