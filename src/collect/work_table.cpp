@@ -1,6 +1,7 @@
 #include "collect/work_table.h"
 
 #include <algorithm>
+#include <cassert>
 #include <numeric>
 
 #include "dbx/number_text.h"
@@ -20,6 +21,18 @@ std::pair<std::size_t, std::size_t> CellRange(std::string_view row, std::size_t 
     return {begin, tab == std::string_view::npos ? row.size() : tab};
 }
 
+// Drops every cell after the first `cells` cells of a row text: the text ends before the TAB
+// that ends the last cell kept.
+void KeepCells(std::string& row, std::size_t cells) {
+    if (cells == 0) {
+        row.clear();
+        return;
+    }
+    std::size_t tab = row.find('\t');
+    for (std::size_t c = 1; c < cells && tab != std::string::npos; ++c) tab = row.find('\t', tab + 1);
+    if (tab != std::string::npos) row.erase(tab);
+}
+
 }  // namespace
 
 WorkTable::WorkTable(std::vector<std::string> headers) : m_columnCount(headers.size()) {
@@ -31,7 +44,13 @@ WorkTable::WorkTable(std::vector<std::string> headers) : m_columnCount(headers.s
     m_rows.push_back(std::move(row));
 }
 
-void WorkTable::setColumnCount(std::size_t columns) { m_columnCount = columns; }
+// Fewer columns drop the cells beyond them, so a later widening shows empty cells there.
+void WorkTable::setColumnCount(std::size_t columns) {
+    if (columns < m_columnCount) {
+        for (std::string& row : m_rows) KeepCells(row, columns);
+    }
+    m_columnCount = columns;
+}
 
 std::string_view WorkTable::cell(std::size_t row, std::size_t column) const {
     if (row >= m_rows.size() || column >= m_columnCount) return {};
@@ -42,6 +61,7 @@ std::string_view WorkTable::cell(std::size_t row, std::size_t column) const {
 }
 
 void WorkTable::setCell(std::size_t row, std::size_t column, std::string_view text) {
+    assert(column < m_columnCount && "a cell beyond the table's columns");
     std::string& rowText = m_rows.at(row);
     auto [begin, end] = CellRange(rowText, column);
     if (begin == std::string::npos) {
@@ -52,11 +72,15 @@ void WorkTable::setCell(std::size_t row, std::size_t column, std::string_view te
     rowText.replace(begin, end - begin, text);
 }
 
-void WorkTable::appendRow(std::string_view tabJoinedCells) { m_rows.emplace_back(tabJoinedCells); }
+// Cells beyond the column count are not kept.
+void WorkTable::appendRow(std::string_view tabJoinedCells) {
+    m_rows.emplace_back(tabJoinedCells);
+    KeepCells(m_rows.back(), m_columnCount);
+}
 
 void WorkTable::sortRows(std::size_t first, std::size_t last, std::size_t firstKey, std::size_t lastKey,
                          bool ascending) {
-    if (first >= m_rows.size() || last < first) return;
+    if (first >= m_rows.size() || last < first || lastKey < firstKey) return;
     last = std::min(last, m_rows.size() - 1);
     const std::size_t count = last - first + 1;
     const std::size_t keyCount = lastKey - firstKey + 1;

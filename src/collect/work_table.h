@@ -17,18 +17,22 @@ public:
     // Rows, header row included.
     std::size_t rowCount() const { return m_rows.size(); }
     std::size_t columnCount() const { return m_columnCount; }
+    // Fewer columns drop the cells beyond them in every row.
     void setColumnCount(std::size_t columns);
 
-    // The cell's text; a cell never written is empty.
+    // The cell's text; a cell never written is empty, and so is one outside the table.
     std::string_view cell(std::size_t row, std::size_t column) const;
+    // The row must exist and the column lie within the column count.
     void setCell(std::size_t row, std::size_t column, std::string_view text);
 
-    // Appends one row given as cells separated by TAB; cells not given stay empty.
+    // Appends one row given as cells separated by TAB; cells not given stay empty, cells beyond
+    // the column count are not kept.
     void appendRow(std::string_view tabJoinedCells);
 
     // Sorts rows first..last (inclusive) as whole rows on the key columns firstKey..lastKey,
-    // leftmost key first, comparing the key texts as numbers. Stable in both directions: rows
-    // with equal keys keep their relative order.
+    // leftmost key first, comparing the leading numbers of the key texts (a text without one
+    // counts as 0). Stable in both directions: rows with equal keys keep their relative order.
+    // An empty range of rows or keys sorts nothing.
     void sortRows(std::size_t first, std::size_t last, std::size_t firstKey, std::size_t lastKey, bool ascending);
 
     // The whole row as cells joined by TAB (trailing empty cells may be left out).
