@@ -77,9 +77,25 @@ std::string FormatSignificant(double value, int digits, bool keepLeadingZero) {
     return out;
 }
 
+// Plain integers (an optional "-" and up to 18 digits), by far the most common cell text.
+bool ReadPlainInteger(std::string_view text, double& value) {
+    std::size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
+    const std::size_t digits = text.size() - i;
+    if (digits == 0 || digits > 18) return false;
+    std::int64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        if (!IsDigit(text[i])) return false;
+        magnitude = magnitude * 10 + (text[i] - '0');
+    }
+    value = static_cast<double>(text[0] == '-' ? -magnitude : magnitude);
+    return true;
+}
+
 }  // namespace
 
 double LeadingNumber(std::string_view text) {
+    double plain = 0;
+    if (ReadPlainInteger(text, plain)) return plain;
     std::string kept;
     kept.reserve(text.size());
     for (char c : text) {

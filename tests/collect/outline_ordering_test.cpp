@@ -2,7 +2,7 @@
 // speed on a large board.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <random>
 #include <string>
 
@@ -103,9 +103,10 @@ TEST(OutlineOrdering, OrdersAHundredThousandSegmentsWellUnderASecond) {
     }
     grdPoint.appendRow("Fin");
     WorkTable grdPointTri = WorkTables{}.grdPointTri;
-    const auto start = std::chrono::steady_clock::now();
+    // Processor time, so that other work on the machine does not count.
+    const std::clock_t start = std::clock();
     OrderOutlineRows(grdPoint, grdPointTri);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     EXPECT_EQ(grdPointTri.rowCount(), 1u + 100000u + 12501u);
     EXPECT_LT(seconds, 1.0);
 }

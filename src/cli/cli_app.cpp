@@ -1,0 +1,136 @@
+#include "cli/cli_app.h"
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+
+#include "app/dialogue.h"
+#include "idf/file_commit.h"
+#include "standin/design_loader.h"
+#include "standin/standin_library.h"
+
+namespace corvane {
+namespace {
+
+// The window as the command line shows it: message boxes go to stderr, one line each, and are
+// answered as the options say.
+class CliView final : public DialogueView {
+public:
+    CliView(std::ostream& err, bool answerYes) : m_err(err), m_answerYes(answerYes) {}
+
+    MessageAnswer ShowMessage(const MessageBoxRequest& request) override {
+        std::string line;
+        for (std::size_t i = 0; i < request.text.size(); ++i) {
+            if (request.text.compare(i, 2, "\r\n") == 0) {
+                line.push_back(' ');
+                ++i;
+            } else {
+                line.push_back(request.text[i]);
+            }
+        }
+        m_err << line << '\n';
+        if (request.buttons == MessageButtons::YesNo) return m_answerYes ? MessageAnswer::Yes : MessageAnswer::No;
+        return MessageAnswer::Ok;
+    }
+    void Refresh() override {}
+    void StatusChanged(int) override {}
+    void SetFocus(Control control) override { m_focus = control; }
+    Control ActiveControl() override { return m_focus; }
+    void ShowWindow() override {}
+    void SetTimerEnabled(bool) override {}
+    void ShowAbout() override {}
+    void Quit() override {}
+
+private:
+    std::ostream& m_err;
+    bool m_answerYes;
+    Control m_focus = Control::other;
+};
+
+std::string TableText(const WorkTable& table) {
+    std::string text;
+    for (std::size_t row = 0; row < table.rowCount(); ++row) {
+        for (std::size_t column = 0; column < table.columnCount(); ++column) {
+            if (column > 0) text.push_back('\t');
+            text.append(table.cell(row, column));
+        }
+        text.push_back('\n');
+    }
+    return text;
+}
+
+// Writes the five work tables as DIR/<name>.tsv; returns the first failure.
+std::optional<std::string> WriteTables(const WorkTables& tables, const std::string& folder, FileSeam& files) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return "Could not create the folder " + folder + ": " + error.message();
+    const std::pair<const char*, const WorkTable*> named[] = {
+        {"grdPoint", &tables.grdPoint},       {"grdPointTri", &tables.grdPointTri}, {"grdHoles", &tables.grdHoles},
+        {"grdCompInst", &tables.grdCompInst}, {"grdCompDef", &tables.grdCompDef},
+    };
+    for (const auto& [name, table] : named) {
+        const std::string path = (std::filesystem::path(folder) / (std::string(name) + ".tsv")).string();
+        if (auto failure = CommitFile(files, path, TableText(*table))) {
+            return "Could not write " + path + ": " + *failure;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int RunCli(const CliOptions& options, CliEnvironment& environment) {
+    std::unique_ptr<StandinLibrary> library;
+    try {
+        library = std::make_unique<StandinLibrary>(LoadDesignDescription(options.designPath));
+        if (!options.select.empty()) library->setSelectedComponents(options.select);
+    } catch (const std::exception& error) {
+        environment.err << "error: " << error.what() << '\n';
+        return kExitUsage;
+    }
+
+    CliView view(environment.err, options.answerYes);
+    Dialogue dialogue(DialogueEnvironment{*library, environment.files, environment.clock}, view);
+    dialogue.Load();
+    dialogue.Activate();
+    if (dialogue.state().ended) return kExitEndedWithoutWriting;
+
+    dialogue.SetUnits(options.mils ? 1 : 0);
+    dialogue.SetOrigin(options.relativeOrigin ? 1 : 0);
+    if (options.thickness) dialogue.SetThicknessText(*options.thickness);
+    dialogue.SetPin1(options.pin1);
+    dialogue.SetDiameterText(options.minHole);
+    dialogue.DiameterValidate();
+    if (!IsDiameterTextAccepted(options.minHole)) return kExitUsage;
+
+    dialogue.StartClick();
+    if (dialogue.state().ended) return kExitEndedWithoutWriting;
+
+    const IdfWriteResult& written = dialogue.lastWrite();
+    for (const std::string& line : dialogue.state().status) {
+        if (!line.empty()) environment.out << line << '\n';
+    }
+    if (options.tablesFolder) {
+        if (auto failure = WriteTables(dialogue.tables(), *options.tablesFolder, environment.files)) {
+            environment.err << "error: " << *failure << '\n';
+            return kExitWriteFailed;
+        }
+    }
+    return written.boardWritten && written.libraryWritten ? kExitWritten : kExitWriteFailed;
+}
+
+int CliMain(const std::vector<std::string>& arguments, CliEnvironment& environment) {
+    auto parsed = ParseCliOptions(arguments);
+    if (auto* usage = std::get_if<CliUsageError>(&parsed)) {
+        environment.err << "error: " << usage->message << "\n(corvane-cli --help lists the options)\n";
+        return kExitUsage;
+    }
+    const CliOptions& options = std::get<CliOptions>(parsed);
+    if (options.help) {
+        environment.out << CliHelpText();
+        return kExitWritten;
+    }
+    return RunCli(options, environment);
+}
+
+}  // namespace corvane

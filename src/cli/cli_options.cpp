@@ -1,0 +1,103 @@
+#include "cli/cli_options.h"
+
+namespace corvane {
+namespace {
+
+std::vector<std::string> SplitCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : text) {
+        if (c == ',') {
+            if (!part.empty()) parts.push_back(part);
+            part.clear();
+        } else {
+            part.push_back(c);
+        }
+    }
+    if (!part.empty()) parts.push_back(part);
+    return parts;
+}
+
+}  // namespace
+
+std::string CliHelpText() {
+    return "Usage: corvane-cli DESIGN [options]\n"
+           "\n"
+           "Opens DESIGN (a design description, .json) in the stand-in editor, connects to it through DBX\n"
+           "as the window does, runs one conversion and writes the IDF 2.0 board file (.BRD) and library\n"
+           "file (.LIB) next to the design path that DBX reports.\n"
+           "\n"
+           "Options:\n"
+           "  --units inch|mil          output units (default inch)\n"
+           "  --origin absolute|relative  coordinates from the absolute or the design's relative origin\n"
+           "                            (default absolute)\n"
+           "  --thickness TEXT          board thickness in mils, as typed in the window (default: read from\n"
+           "                            the design's BOARD THICKNESS attribute, else 62.5)\n"
+           "  --min-hole TEXT           minimum hole diameter in mils (default 93); digits and '.' only\n"
+           "  --pin1                    always list the pin-1 holes of components\n"
+           "  --answer yes|no           answer to the question asked when items are selected (default yes)\n"
+           "  --select REF[,REF...]     make these components the editor's selection\n"
+           "  --tables DIR              also write the five work tables to DIR as .tsv files\n"
+           "  --help                    show this text\n"
+           "\n"
+           "Status lines go to stdout, the text of every message box to stderr.\n"
+           "SOURCE_DATE_EPOCH (seconds, UTC), when set, gives the date in the file headers.\n"
+           "\n"
+           "Exit status: 0 both files written; 1 ended without writing (failed first connection, answer\n"
+           "no); 2 usage error, rejected option text or invalid design; 3 a file could not be written.\n";
+}
+
+std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::string>& arguments) {
+    CliOptions options;
+    bool haveDesign = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= arguments.size()) return false;
+            out = arguments[++i];
+            return true;
+        };
+        std::string text;
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (argument == "--units") {
+            if (!value(text)) return CliUsageError{"--units needs a value: inch or mil"};
+            if (text != "inch" && text != "mil") return CliUsageError{"--units: expected inch or mil, got '" + text + "'"};
+            options.mils = text == "mil";
+        } else if (argument == "--origin") {
+            if (!value(text)) return CliUsageError{"--origin needs a value: absolute or relative"};
+            if (text != "absolute" && text != "relative") {
+                return CliUsageError{"--origin: expected absolute or relative, got '" + text + "'"};
+            }
+            options.relativeOrigin = text == "relative";
+        } else if (argument == "--thickness") {
+            if (!value(text)) return CliUsageError{"--thickness needs a value"};
+            options.thickness = text;
+        } else if (argument == "--min-hole") {
+            if (!value(options.minHole)) return CliUsageError{"--min-hole needs a value"};
+        } else if (argument == "--pin1") {
+            options.pin1 = true;
+        } else if (argument == "--answer") {
+            if (!value(text)) return CliUsageError{"--answer needs a value: yes or no"};
+            if (text != "yes" && text != "no") return CliUsageError{"--answer: expected yes or no, got '" + text + "'"};
+            options.answerYes = text == "yes";
+        } else if (argument == "--tables") {
+            if (!value(text)) return CliUsageError{"--tables needs a folder"};
+            options.tablesFolder = text;
+        } else if (argument == "--select") {
+            if (!value(text)) return CliUsageError{"--select needs a list of reference designators"};
+            for (std::string& ref : SplitCommas(text)) options.select.push_back(std::move(ref));
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            return CliUsageError{"unknown option '" + argument + "'"};
+        } else if (!haveDesign) {
+            options.designPath = argument;
+            haveDesign = true;
+        } else {
+            return CliUsageError{"more than one design given: '" + argument + "'"};
+        }
+    }
+    if (!haveDesign && !options.help) return CliUsageError{"no design given"};
+    return options;
+}
+
+}  // namespace corvane

@@ -1,0 +1,33 @@
+// The command line of corvane-cli: one plain struct and its parser.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace corvane {
+
+struct CliOptions {
+    std::string designPath;
+    bool mils = false;                        // --units mil
+    bool relativeOrigin = false;              // --origin relative
+    std::optional<std::string> thickness;     // --thickness TEXT
+    std::string minHole = "93";               // --min-hole TEXT
+    bool pin1 = false;                        // --pin1
+    bool answerYes = true;                    // --answer yes|no
+    std::optional<std::string> tablesFolder;  // --tables DIR
+    std::vector<std::string> select;          // --select REF[,REF...]
+    bool help = false;
+};
+
+struct CliUsageError {
+    std::string message;
+};
+
+std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::string>& arguments);
+
+// The text that --help prints.
+std::string CliHelpText();
+
+}  // namespace corvane

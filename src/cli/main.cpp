@@ -1,0 +1,37 @@
+// corvane-cli: converts a design to IDF 2.0 board and library files without a window.
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli_app.h"
+#include "idf/file_commit.h"
+#include "idf/idf_date.h"
+
+namespace {
+
+std::optional<std::int64_t> SourceDateEpoch() {
+    const char* text = std::getenv("SOURCE_DATE_EPOCH");
+    if (text == nullptr || *text == '\0') return std::nullopt;
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (*end != '\0') return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    corvane::DiskFileSeam files;
+    const std::optional<std::int64_t> epoch = SourceDateEpoch();
+    corvane::CliEnvironment environment{std::cout, std::cerr, files,
+                                        [epoch] { return corvane::IdfClockReading(epoch); }};
+    try {
+        return corvane::CliMain(arguments, environment);
+    } catch (const std::exception& error) {
+        std::cerr << "error: " << error.what() << '\n';
+        return corvane::kExitUsage;
+    }
+}

@@ -1,0 +1,37 @@
+// A file seam that keeps files in memory, for tests that must not touch the disk.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "idf/file_commit.h"
+
+namespace corvane::testing {
+
+class MemoryFiles final : public FileSeam {
+public:
+    FileFailure createTemporary(const std::string& targetPath, std::string& temporaryPath) override {
+        temporaryPath = targetPath + ".tmp";
+        m_open = temporaryPath;
+        files[m_open].clear();
+        return std::nullopt;
+    }
+    FileFailure write(std::string_view bytes) override {
+        files[m_open].append(bytes);
+        return std::nullopt;
+    }
+    FileFailure flushAndClose() override { return std::nullopt; }
+    FileFailure rename(const std::string& fromPath, const std::string& toPath) override {
+        files[toPath] = files[fromPath];
+        files.erase(fromPath);
+        return std::nullopt;
+    }
+    void remove(const std::string& path) override { files.erase(path); }
+
+    std::map<std::string, std::string> files;
+
+private:
+    std::string m_open;
+};
+
+}  // namespace corvane::testing
