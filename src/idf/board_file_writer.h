@@ -1,0 +1,16 @@
+// The IDF board file: header, board outline and cutouts, drilled holes, component placement.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "collect/work_tables.h"
+#include "idf/idf_options.h"
+
+namespace corvane {
+
+// The whole board file from grdPointTri, grdHoles and grdCompInst, every line ending in CR LF.
+// `dateTimeText` goes into the header as given.
+std::string BoardFileText(const WorkTables& tables, const IdfOptions& options, std::string_view dateTimeText);
+
+}  // namespace corvane

@@ -1,0 +1,31 @@
+#include "idf/idf_numbers.h"
+
+#include "dbx/number_text.h"
+#include "dbx/units.h"
+
+namespace corvane {
+
+std::string IdfLength(std::string_view cell, float offsetMils, int unitDivisor) {
+    const std::int32_t lengthDbx = NearestInt32(LeadingNumber(cell));
+    const float mils = DbxToMils(lengthDbx) - offsetMils;
+    // Ties go to the even neighbour at the third decimal.
+    const float rounded = ToFloat32(RoundHalfEvenTo(mils, 3));
+    const float scaled = rounded / static_cast<float>(unitDivisor);
+    return FormatIdfNumber(scaled, 7);
+}
+
+std::string IdfThickness(std::string_view thicknessText, int unitDivisor) {
+    return FormatIdfNumber(LeadingNumber(thicknessText) / unitDivisor, 15);
+}
+
+std::string IdfWholeMils(std::int64_t mils, int unitDivisor) {
+    return FormatIdfNumber(static_cast<double>(mils) / unitDivisor, 15);
+}
+
+bool IsSkippedComponentType(std::string_view type) {
+    if (type.size() < 3) return false;
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    return upper(type[0]) == 'V' && upper(type[1]) == 'I' && upper(type[2]) == 'S';
+}
+
+}  // namespace corvane

@@ -1,0 +1,28 @@
+// How the IDF files write numbers: lengths from work-table cells, the board thickness, whole
+// mils of a library circle, and which component types the files leave out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+// A length cell (DBX units) as IDF text. The cell is read as a number (a text that does not
+// begin with one, the empty cell included, reads as 0) and rounded to a 32-bit integer, halves
+// to even. In single precision: converted to mils, the offset subtracted, rounded to three
+// decimals (halves to even), divided by the unit divisor. Written with 7 significant digits.
+std::string IdfLength(std::string_view cell, float offsetMils, int unitDivisor);
+
+// The board thickness line: the leading number of the text (0 when it has none) divided by
+// the unit divisor in double precision, 15 significant digits, not rounded to decimals.
+std::string IdfThickness(std::string_view thicknessText, int unitDivisor);
+
+// A whole number of mils divided by the unit divisor in double precision, 15 significant digits.
+std::string IdfWholeMils(std::int64_t mils, int unitDivisor);
+
+// True for a component type whose first three characters, upper-cased, read "VIS": such
+// components get neither a placement nor a library block. Shorter types are always written.
+bool IsSkippedComponentType(std::string_view type);
+
+}  // namespace corvane

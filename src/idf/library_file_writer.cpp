@@ -1,0 +1,111 @@
+#include "idf/library_file_writer.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "dbx/number_text.h"
+#include "dbx/units.h"
+#include "idf/idf_lines.h"
+#include "idf/idf_numbers.h"
+
+namespace corvane {
+namespace {
+
+// grdCompDef
+constexpr std::size_t kFootprint = 0;
+constexpr std::size_t kType = 1;
+constexpr std::size_t kHeight = 2;
+constexpr std::size_t kLowerLeftX = 3;
+constexpr std::size_t kLowerLeftY = 4;
+constexpr std::size_t kUpperRightX = 5;
+constexpr std::size_t kUpperRightY = 6;
+constexpr std::size_t kIsCircle = 7;
+constexpr std::size_t kCircleDiameter = 8;
+
+// How far the arc's diameter may lie from the box's larger side for the circle form: 40 mils.
+constexpr double kCircleToleranceDbx = 101600;
+
+std::int32_t CellDbx(std::string_view cell) { return NearestInt32(LeadingNumber(cell)); }
+
+// The larger side of the extent box in DBX units, each side rounded to a whole unit (halves
+// to even); the height counts only when it is greater than the rounded width.
+double LargerSideDbx(const WorkTable& table, std::size_t row) {
+    const double width =
+        RoundHalfEven(std::fabs(LeadingNumber(table.cell(row, kUpperRightX)) - LeadingNumber(table.cell(row, kLowerLeftX))));
+    const double height =
+        std::fabs(LeadingNumber(table.cell(row, kUpperRightY)) - LeadingNumber(table.cell(row, kLowerLeftY)));
+    return height > width ? RoundHalfEven(height) : width;
+}
+
+bool IsWrittenAsCircle(const WorkTable& table, std::size_t row) {
+    const double side = LargerSideDbx(table, row);
+    const double diameter = CellDbx(table.cell(row, kCircleDiameter));
+    return diameter <= side + kCircleToleranceDbx && diameter >= side - kCircleToleranceDbx &&
+           table.cell(row, kIsCircle) == "True";
+}
+
+// The middle of two box edges, in whole mils (halves to even), computed in single precision.
+std::int64_t CentreMils(std::string_view lowCell, std::string_view highCell) {
+    const float low = DbxToMils(CellDbx(lowCell));
+    const float high = DbxToMils(CellDbx(highCell));
+    const float halfSpan = std::fabs(high - low) / 2.0f;
+    return NearestInt32(halfSpan + low);
+}
+
+void Line(std::string& text, std::string_view line) {
+    text += line;
+    text += kIdfLineEnd;
+}
+
+void CircleLines(std::string& text, const WorkTable& table, std::size_t row, int divisor) {
+    const std::int64_t centreX = CentreMils(table.cell(row, kLowerLeftX), table.cell(row, kUpperRightX));
+    const std::int64_t centreY = CentreMils(table.cell(row, kLowerLeftY), table.cell(row, kUpperRightY));
+    const std::int32_t radiusDbx = NearestInt32(CellDbx(table.cell(row, kCircleDiameter)) / 2.0);
+    const std::int64_t radius = NearestInt32(DbxToMils(radiusDbx));
+    const std::string y = IdfWholeMils(centreY, divisor);
+    const std::string right = IdfWholeMils(centreX + radius, divisor);
+    const std::string left = IdfWholeMils(centreX - radius, divisor);
+    // From the rightmost point, half a turn to the leftmost point and half a turn back.
+    Line(text, "0 " + right + " " + y + " 0");
+    Line(text, "0 " + left + " " + y + " 180");
+    Line(text, "0 " + right + " " + y + " 180");
+}
+
+void RectangleLines(std::string& text, const WorkTable& table, std::size_t row, int divisor) {
+    const std::string llx = IdfLength(table.cell(row, kLowerLeftX), 0, divisor);
+    const std::string lly = IdfLength(table.cell(row, kLowerLeftY), 0, divisor);
+    const std::string urx = IdfLength(table.cell(row, kUpperRightX), 0, divisor);
+    const std::string ury = IdfLength(table.cell(row, kUpperRightY), 0, divisor);
+    // Corner order as given, whichever corner is really the lower left.
+    Line(text, "0 " + llx + " " + lly + " 0");
+    Line(text, "0 " + urx + " " + lly + " 0");
+    Line(text, "0 " + urx + " " + ury + " 0");
+    Line(text, "0 " + llx + " " + ury + " 0");
+    Line(text, "0 " + llx + " " + lly + " 0");
+}
+
+}  // namespace
+
+std::string LibraryFileText(const WorkTable& grdCompDef, const IdfOptions& options, std::string_view dateTimeText) {
+    const int divisor = options.unitDivisor;
+    std::string text;
+    Line(text, ".HEADER");
+    Line(text, std::string("library_file 2.0 ") + kIdfSourceSystem + "   " + std::string(dateTimeText) + " 1");
+    Line(text, ".END_HEADER");
+    for (std::size_t row = 1; row < grdCompDef.rowCount(); ++row) {
+        const std::string_view type = grdCompDef.cell(row, kType);
+        if (IsSkippedComponentType(type)) continue;
+        Line(text, ".ELECTRICAL");
+        Line(text, std::string(grdCompDef.cell(row, kFootprint)) + " " + std::string(type) + " THOU " +
+                       IdfLength(grdCompDef.cell(row, kHeight), 0, divisor));
+        if (IsWrittenAsCircle(grdCompDef, row)) {
+            CircleLines(text, grdCompDef, row, divisor);
+        } else {
+            RectangleLines(text, grdCompDef, row, divisor);
+        }
+        Line(text, ".END_ELECTRICAL");
+    }
+    return text;
+}
+
+}  // namespace corvane

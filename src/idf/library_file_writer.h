@@ -1,0 +1,16 @@
+// The IDF library file: one electrical block per footprint, its outline a rectangle or a circle.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "collect/work_table.h"
+#include "idf/idf_options.h"
+
+namespace corvane {
+
+// The whole library file from grdCompDef, every line ending in CR LF. Only the unit divisor
+// of the options applies: footprint coordinates are never moved by the origin.
+std::string LibraryFileText(const WorkTable& grdCompDef, const IdfOptions& options, std::string_view dateTimeText);
+
+}  // namespace corvane
