@@ -30,10 +30,11 @@ std::int32_t CellDbx(std::string_view cell) { return NearestInt32(LeadingNumber(
 // The larger side of the extent box in DBX units, each side rounded to a whole unit (halves
 // to even); the height counts only when it is greater than the rounded width.
 double LargerSideDbx(const WorkTable& table, std::size_t row) {
-    const double width =
-        RoundHalfEven(std::fabs(LeadingNumber(table.cell(row, kUpperRightX)) - LeadingNumber(table.cell(row, kLowerLeftX))));
-    const double height =
-        std::fabs(LeadingNumber(table.cell(row, kUpperRightY)) - LeadingNumber(table.cell(row, kLowerLeftY)));
+    auto span = [&](std::size_t lowColumn, std::size_t highColumn) {
+        return std::fabs(LeadingNumber(table.cell(row, highColumn)) - LeadingNumber(table.cell(row, lowColumn)));
+    };
+    const double width = RoundHalfEven(span(kLowerLeftX, kUpperRightX));
+    const double height = span(kLowerLeftY, kUpperRightY);
     return height > width ? RoundHalfEven(height) : width;
 }
 
