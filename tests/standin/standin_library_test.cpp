@@ -403,10 +403,13 @@ TEST_F(StandinTest, NextWithoutAValidCursorAnswersGetFirstNotCalled) {
     EXPECT_EQ(dbx.TGetNextCompAttribute(attribute), kGetFirstNotCalled);
     EXPECT_EQ(dbx.TGetNextPolyPoint(point), kGetFirstNotCalled);
 
-    // A layer walk's record does not continue another kind of walk.
-    ASSERT_EQ(dbx.TGetFirstLayerItem(3, item), kDbxOk);
+    // A record continues only the kind of walk that filled it, though the key of this layer
+    // walk, 0, would also name the selection and the first component.
+    ASSERT_EQ(dbx.TGetFirstLayerItem(0, item), kDbxOk);
     EXPECT_EQ(dbx.TGetNextSelectedItem(item), kGetFirstNotCalled);
     EXPECT_EQ(dbx.TGetNextCompItem(item), kGetFirstNotCalled);
+    ASSERT_EQ(dbx.TGetFirstSelectedItem(item), kDbxOk);
+    EXPECT_EQ(dbx.TGetNextLayerItem(item), kGetFirstNotCalled);
 }
 
 TEST_F(StandinTest, ARecordWhoseUnreadBytesWereNotCarriedThroughStopsTheWalk) {
