@@ -1,5 +1,6 @@
 #include "collect/components.h"
 
+#include <cmath>
 #include <string>
 
 #include "collect/component_extents.h"
@@ -66,6 +67,13 @@ ComponentAttributes ReadAttributes(Conversion& run, const DbxComponent& componen
     return result;
 }
 
+// The cell number rule. A whole number below 10^15 has at most 15 digits, which the rule writes
+// in full, so it is written directly as an integer: the common case, and much quicker.
+std::string CellNumber(double value) {
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) return FormatInteger(static_cast<std::int64_t>(value));
+    return FormatCellNumber(value);
+}
+
 std::string_view SideText(std::int32_t isFlipped) {
     if (isFlipped == 0) return "TOP";
     if (isFlipped == 1) return "BOTTOM";
@@ -78,9 +86,8 @@ void AppendDefinitionRow(Conversion& run, const DbxComponent& component, std::st
     WorkTable& grdCompDef = run.tables.grdCompDef;
     grdCompDef.setColumnCount(kDefinitionColumns);
     grdCompDef.appendRow(JoinCells({footprint, typeName, heightText, FormatInteger(extents.llx),
-                                    FormatInteger(extents.lly), FormatInteger(extents.urx),
-                                    FormatInteger(extents.ury), extents.isCircle ? "True" : "False",
-                                    FormatInteger(extents.circleDiameter)}));
+                                    FormatInteger(extents.lly), FormatInteger(extents.urx), FormatInteger(extents.ury),
+                                    extents.isCircle ? "True" : "False", FormatInteger(extents.circleDiameter)}));
 }
 
 void AppendPlacementRow(Conversion& run, const DbxComponent& component, std::string_view footprint,
@@ -89,7 +96,7 @@ void AppendPlacementRow(Conversion& run, const DbxComponent& component, std::str
     grdCompInst.setColumnCount(kPlacementColumns);
     grdCompInst.appendRow(JoinCells({footprint, typeName, SubstituteInName(TrimAtNul(component.refDes)),
                                      FormatInteger(component.originX), FormatInteger(component.originY),
-                                     FormatCellNumber(component.rotation / 10.0), SideText(component.isFlipped)}));
+                                     CellNumber(component.rotation / 10.0), SideText(component.isFlipped)}));
 }
 
 // One component of the walk: its pad holes, its attributes, its definition and its placement.
@@ -100,7 +107,7 @@ void ProcessComponent(Conversion& run, CompDefIndex& definitions, const DbxCompo
     const ComponentAttributes attributes = ReadAttributes(run, component);
     if (attributes.excluded) return;
     const double heightDbx = attributes.heightDbx == 0 ? kDefaultHeightDbx : attributes.heightDbx;
-    const std::string heightText = FormatCellNumber(heightDbx);
+    const std::string heightText = CellNumber(heightDbx);
     const std::string footprint = SubstituteInName(TrimAtNul(component.patternName));
     CompDefIndex::Match match = definitions.find(typeName, heightText);
     typeName = std::move(match.typeName);
@@ -124,6 +131,13 @@ void CompDefIndex::addLastRow(const WorkTable& grdCompDef) {
     addRow(grdCompDef.cell(row, kTypeColumn), grdCompDef.cell(row, kHeightColumn));
 }
 
+const std::string& CompDefIndex::keyOf(std::string_view base, std::string_view heightText) {
+    m_key.assign(base);
+    m_key.push_back('\t');
+    m_key.append(heightText);
+    return m_key;
+}
+
 void CompDefIndex::addRow(std::string_view typeText, std::string_view heightText) {
     const std::size_t bracket = typeText.find('[');
     const std::string_view base = typeText.substr(0, bracket);
@@ -131,31 +145,28 @@ void CompDefIndex::addRow(std::string_view typeText, std::string_view heightText
         const auto letter = static_cast<unsigned char>(typeText[bracket + 1]);
         if (!m_highestLetter || letter > *m_highestLetter) m_highestLetter = letter;
     }
-    auto byBase = m_rows.find(base);
-    if (byBase == m_rows.end()) byBase = m_rows.emplace(std::string(base), TextMap<std::string>{}).first;
-    TextMap<std::string>& byHeight = byBase->second;
+    if (m_baseNames.find(base) == m_baseNames.end()) m_baseNames.emplace(base);
     // The first row with this base name and height is the one the search finds.
-    if (byHeight.find(heightText) == byHeight.end()) byHeight.emplace(std::string(heightText), std::string(typeText));
+    m_typeByBaseAndHeight.try_emplace(keyOf(base, heightText), typeText);
 }
 
-CompDefIndex::Match CompDefIndex::find(std::string_view typeName, std::string_view heightText) const {
+CompDefIndex::Match CompDefIndex::find(std::string_view typeName, std::string_view heightText) {
     Match match;
-    const auto byBase = m_rows.find(typeName);
-    if (byBase == m_rows.end()) {
-        match.typeName.assign(typeName);
-        return match;
-    }
-    const auto row = byBase->second.find(heightText);
-    if (row != byBase->second.end()) {
+    // A type name with a TAB matches no row: a cell never holds one.
+    const auto row = m_typeByBaseAndHeight.find(keyOf(typeName, heightText));
+    if (row != m_typeByBaseAndHeight.end()) {
         match.found = true;
         match.typeName = row->second;
         return match;
     }
-    // Another height of a known base name: the next variant letter of the whole table.
-    const char letter = m_highestLetter ? static_cast<char>(*m_highestLetter + 1) : 'A';
     match.typeName.assign(typeName);
+    if (m_baseNames.find(typeName) == m_baseNames.end()) return match;
+    // Another height of a known base name: the letter after the highest of the whole table. No
+    // code follows 255, so from there on that last letter is given again.
+    unsigned char letter = 'A';
+    if (m_highestLetter) letter = *m_highestLetter == 0xFF ? 0xFF : static_cast<unsigned char>(*m_highestLetter + 1);
     match.typeName += '[';
-    match.typeName += letter;
+    match.typeName += static_cast<char>(letter);
     match.typeName += ']';
     return match;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "collect/conversion.h"
 #include "collect/work_table.h"
@@ -34,24 +35,26 @@ public:
         bool found = false;
         std::string typeName;  // the matching row's whole "Type" text, or the name for a new row
     };
-    Match find(std::string_view typeName, std::string_view heightText) const;
+    Match find(std::string_view typeName, std::string_view heightText);
 
     // Takes in the row that has just been appended as the table's last row.
     void addLastRow(const WorkTable& grdCompDef);
 
 private:
     void addRow(std::string_view typeText, std::string_view heightText);
+    // The key of a base name and a height: the two joined by TAB, which no cell holds.
+    const std::string& keyOf(std::string_view base, std::string_view heightText);
 
     struct TextHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
     };
-    template <typename Value>
-    using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
 
-    // Base name -> height text -> the "Type" text of the first row with both.
-    TextMap<TextMap<std::string>> m_rows;
+    // Base name and height -> the "Type" text of the first row with both.
+    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> m_typeByBaseAndHeight;
+    std::unordered_set<std::string, TextHash, std::equal_to<>> m_baseNames;
     std::optional<unsigned char> m_highestLetter;
+    std::string m_key;
 };
 
 }  // namespace corvane
