@@ -10,7 +10,7 @@ namespace corvane {
 namespace {
 
 constexpr std::int32_t kMinimumArcRadiusDbx = 25400;  // 10 mils: smaller arcs are left out
-constexpr double kMinimumPolygonSize = 1525000;        // half the height times the width
+constexpr double kMinimumPolygonSize = 1525000;       // half the height times the width
 constexpr std::int32_t kPolygonKindLeftOut = 3;
 constexpr std::int64_t kFullTurnTenths = 3600;
 constexpr std::int64_t kArcStepTenths = 10;  // one point per degree

@@ -385,6 +385,12 @@ TEST(CompDefIndex, LastLetterIsGivenAgain) {
     EXPECT_TRUE(index.find("X", "7620").found);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kBudgetSeconds = 5;  // an instrumented build runs several times slower
+#else
+constexpr double kBudgetSeconds = 1;
+#endif
+
 // 100,000 components of 20,000 type-and-height pairs: each component costs a few look-ups, not
 // a pass over the definitions.
 TEST(ComponentWalkScale, HundredThousandComponentsWellUnderASecond) {
@@ -397,8 +403,9 @@ TEST(ComponentWalkScale, HundredThousandComponentsWellUnderASecond) {
         const int type = i % kTypes;
         ComponentText c{.refDes = "U" + std::to_string(i), .type = "T" + std::to_string(type), .pattern = "P"};
         c.pads = {PadText(kSurface, i, 0, 1)};
-        if (type < kTypesWithTwoHeights && (i / kTypes) % 2 == 1)
+        if (type < kTypesWithTwoHeights && (i / kTypes) % 2 == 1) {
             c.attributes = {AttributeText("COMPONENTHEIGHT", "100")};
+        }
         design.components.push_back(std::move(c));
     }
     ConversionHarness h(design.json());
@@ -407,7 +414,7 @@ TEST(ComponentWalkScale, HundredThousandComponentsWellUnderASecond) {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(h.tables.grdCompInst.rowCount(), kComponents + 1u);
     EXPECT_EQ(h.tables.grdCompDef.rowCount(), kTypes + kTypesWithTwoHeights + 1u);
-    EXPECT_LT(elapsed.count(), 1.0);
+    EXPECT_LT(elapsed.count(), kBudgetSeconds);
     RecordProperty("seconds", std::to_string(elapsed.count()));
 }
 
