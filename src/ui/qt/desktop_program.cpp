@@ -1,0 +1,69 @@
+#include "ui/qt/desktop_program.h"
+
+#include <QApplication>
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+
+#include "dbx/message_port.h"
+#include "idf/file_commit.h"
+#include "idf/idf_date.h"
+#include "standin/load_design.h"
+#include "standin/standin_library.h"
+#include "ui/qt/artwork.h"
+#include "ui/qt/dialogue_window.h"
+#include "ui/qt/message_box.h"
+#include "ui/qt/qt_system_port.h"
+#include "ui/qt/unavailable_library.h"
+
+namespace corvane {
+namespace {
+
+// SOURCE_DATE_EPOCH, when set to a whole number, stamps the files with that time instead of
+// the time of day, so that two runs give the same bytes.
+std::optional<std::int64_t> SourceDateEpoch() {
+    bool isNumber = false;
+    const qint64 seconds = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&isNumber);
+    if (!isNumber) return std::nullopt;
+    return seconds;
+}
+
+}  // namespace
+
+std::unique_ptr<DbxLibrary> OpenEditor(const QStringList& arguments) {
+    if (arguments.size() > 2) throw std::invalid_argument("usage: corvane [DESIGN.json]");
+    if (arguments.size() < 2) return std::make_unique<UnavailableLibrary>();
+    return std::make_unique<StandinLibrary>(LoadDesign(arguments[1].toStdString()));
+}
+
+int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
+    QApplication::setWindowIcon(ProgramIcon());
+    std::unique_ptr<DbxLibrary> library;
+    try {
+        library = OpenEditor(arguments);
+    } catch (const std::exception& error) {
+        std::cerr << "error: " << error.what() << '\n';
+        MessageBoxRequest box;
+        box.text = error.what();
+        box.icon = MessageIcon::Critical;
+        ShowMessageBox(nullptr, box);
+        return kDesktopExitBadInput;
+    }
+
+    DiskFileSeam files;
+    const std::optional<std::int64_t> epoch = SourceDateEpoch();
+    DialogueWindow::Options options;
+    options.quit = [] {
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    };
+    options.makeSystemPort = [] { return std::make_unique<QtSystemPort>(); };
+    DialogueWindow window(DialogueEnvironment{*library, files, [epoch] { return IdfClockReading(epoch); }},
+                          std::move(options));
+    window.start();
+    application.exec();
+    return window.endedAtFirstActivation() ? kDesktopExitNotConnected : kDesktopExitDone;
+}
+
+}  // namespace corvane

@@ -1,0 +1,408 @@
+#include "ui/qt/dialogue_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QWindow>
+
+#include "ui/qt/about_window.h"
+#include "ui/qt/artwork.h"
+#include "ui/qt/left_text_check_box.h"
+#include "ui/qt/message_box.h"
+#include "ui/qt/window_style.h"
+
+namespace corvane {
+namespace {
+
+constexpr Qt::WindowFlags kFixedSingleBorder = Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                                               Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                               Qt::WindowCloseButtonHint;
+constexpr int kEnterKeyCode = 13;
+constexpr int kTimerIntervalMs = 1000;
+// During a run the window is not repainted by the event loop; the status lines show it at most
+// this often.
+constexpr qint64 kStatusRepaintMs = 100;
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// A text that the window puts in a box shows from its start, as the box's own text would.
+void SetTextIfChanged(QLineEdit* box, const std::string& text) {
+    const QString shown = Text(text);
+    if (box->text() == shown) return;
+    box->setText(shown);
+    box->setCursorPosition(0);
+}
+
+QLabel* AddLabel(QWidget* parent, const QString& name, const QString& text, QRect place) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    if (place.size().isEmpty()) {
+        label->move(place.topLeft());
+        label->adjustSize();
+    } else {
+        label->setGeometry(place);
+    }
+    return label;
+}
+
+QLineEdit* AddRightAlignedBox(QWidget* parent, const QString& name, const QString& text, QRect place) {
+    auto* box = new QLineEdit(text, parent);
+    box->setObjectName(name);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box->setGeometry(place);
+    return box;
+}
+
+// A focus change that the window itself makes, not one to another window, a menu or the
+// menu bar.
+bool IsFocusMoveInWindow(const QFocusEvent& event) {
+    switch (event.reason()) {
+        case Qt::ActiveWindowFocusReason:
+        case Qt::PopupFocusReason:
+        case Qt::MenuBarFocusReason:
+            return false;
+        default:
+            return true;
+    }
+}
+
+Qt::CursorShape CursorShape(MousePointer pointer) {
+    return pointer == MousePointer::Hourglass ? Qt::WaitCursor : Qt::ArrowCursor;
+}
+
+}  // namespace
+
+DialogueWindow::DialogueWindow(DialogueEnvironment environment, Options options, QWidget* parent)
+    : QMainWindow(parent, kFixedSingleBorder), m_twips(TwipScale::ForPrimaryScreen()), m_options(std::move(options)) {
+    m_dialogue = std::make_unique<Dialogue>(std::move(environment), *this);
+    setObjectName(QStringLiteral("Dialogue"));
+    setFont(WindowFont());
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(m_twips.size(6735, 5295));
+    client->setMouseTracking(true);
+    client->installEventFilter(this);
+    setCentralWidget(client);
+    BuildControls(client);
+    BuildMenus();
+    setFixedSize(client->width(), client->height() + menuBar()->sizeHint().height());
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(kTimerIntervalMs);
+    connect(m_timer1, &QTimer::timeout, this, [this] { m_dialogue->TimerTick(); });
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, m_cmdQuitter, &QPushButton::click);
+
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &DialogueWindow::OnFocusWindowChanged);
+}
+
+DialogueWindow::~DialogueWindow() {
+    disconnect(qApp, &QGuiApplication::focusWindowChanged, this, &DialogueWindow::OnFocusWindowChanged);
+    delete m_about;
+}
+
+void DialogueWindow::BuildControls(QWidget* client) {
+    const TwipScale& t = m_twips;
+
+    auto* picture1 = new QLabel(client);
+    picture1->setObjectName(QStringLiteral("Picture1"));
+    picture1->setGeometry(t.rect(120, 120, 495, 495));
+    picture1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    picture1->setAlignment(Qt::AlignCenter);
+    picture1->setPixmap(DrawProgramIcon(picture1->contentsRect().width(), devicePixelRatioF()));
+
+    m_lblTitre = AddLabel(client, QStringLiteral("lblTitre"), QStringLiteral("Corvane"), t.rect(840, 120, 2385, 345));
+    m_lblTitre->setFont(TitleFont());
+    m_lblTitre->setAttribute(Qt::WA_TranslucentBackground);
+
+    m_lblVersion =
+        AddLabel(client, QStringLiteral("lblVersion"), QStringLiteral("Version"), t.rect(840, 480, 2325, 225));
+    QFont versionFont = font();
+    versionFont.setBold(true);
+    m_lblVersion->setFont(versionFont);
+
+    auto* logo = new QLabel(client);
+    logo->setObjectName(QStringLiteral("logo"));
+    logo->setGeometry(t.rect(5040, 120, 1560, 810));
+    logo->setPixmap(DrawProgramLogo(logo->size(), devicePixelRatioF()));
+
+    AddLabel(client, QStringLiteral("Etiquette1"), QStringLiteral("Open Design :  "), t.rect(120, 1080, 1095, 255));
+    m_designName = new QLineEdit(QStringLiteral("Texte1"), client);
+    m_designName->setObjectName(QStringLiteral("DesignName"));
+    m_designName->setGeometry(t.rect(1320, 1080, 5295, 315));
+    m_designName->setFrame(false);
+    m_designName->setReadOnly(true);
+    QPalette buttonFace = m_designName->palette();
+    buttonFace.setColor(QPalette::Base, buttonFace.color(QPalette::Button));
+    m_designName->setPalette(buttonFace);
+
+    auto addOptionFrame = [&](const QString& name, const QString& title, QRect place, const QString& optionName,
+                              const std::array<QString, 2>& captions, const std::array<int, 2>& widths) {
+        auto* frame = new QGroupBox(title, client);
+        frame->setObjectName(name);
+        frame->setGeometry(place);
+        auto* group = new QButtonGroup(frame);
+        for (int i = 0; i < 2; ++i) {
+            auto* option = new QRadioButton(captions[i], frame);
+            option->setObjectName(QStringLiteral("%1(%2)").arg(optionName).arg(i));
+            option->setGeometry(t.rect(120, 240 + 240 * i, widths[i], 255));
+            group->addButton(option, i);
+        }
+        group->button(0)->setChecked(true);
+        return group;
+    };
+    m_optOrigin = addOptionFrame(QStringLiteral("Frame1"), QStringLiteral("Pcb Origin"), t.rect(120, 1560, 1935, 855),
+                                 QStringLiteral("optOrigin"), {QStringLiteral("Absolute"), QStringLiteral("Relative")},
+                                 {975, 975});
+    m_optUnits = addOptionFrame(QStringLiteral("Frame2"), QStringLiteral("Output Units"), t.rect(120, 2640, 1935, 855),
+                                QStringLiteral("OptUnits"), {QStringLiteral("inch (mil/1000)"), QStringLiteral("mil")},
+                                {1455, 615});
+    connect(m_optOrigin, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked) m_dialogue->SetOrigin(id);
+    });
+    connect(m_optUnits, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked) m_dialogue->SetUnits(id);
+    });
+
+    auto* frn = new QGroupBox(QStringLiteral("Options"), client);
+    frn->setObjectName(QStringLiteral("frn"));
+    frn->setGeometry(t.rect(2280, 1560, 4335, 1935));
+    AddLabel(frn, QStringLiteral("Label1(1)"), QStringLiteral("Pcb Thickness:"), QRect(t.point(240, 360), QSize()));
+    m_txtPCBThickness =
+        AddRightAlignedBox(frn, QStringLiteral("txtPCBThickness"), QStringLiteral("62.5"), t.rect(1485, 315, 600, 285));
+    AddLabel(frn, QStringLiteral("Label2(1)"), QStringLiteral("mil"), QRect(t.point(2160, 360), QSize()));
+    AddLabel(frn, QStringLiteral("Label1(0)"), QStringLiteral("Minimum hole diameter to process:"),
+             QRect(t.point(240, 885), QSize()));
+    m_txtDiameter =
+        AddRightAlignedBox(frn, QStringLiteral("txtDiameter"), QStringLiteral("93"), t.rect(2760, 840, 600, 285));
+    AddLabel(frn, QStringLiteral("Label2(0)"), QStringLiteral("mil"), QRect(t.point(3450, 885), QSize()));
+    m_chkPin1 = new LeftTextCheckBox(QStringLiteral("Process pin #1 holes (for references):"), frn);
+    m_chkPin1->setObjectName(QStringLiteral("chkPin1"));
+    m_chkPin1->setGeometry(t.rect(480, 1200, 3015, 255));
+    connect(m_txtPCBThickness, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_dialogue->SetThicknessText(text.toStdString()); });
+    connect(m_txtDiameter, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_dialogue->SetDiameterText(text.toStdString()); });
+    connect(m_chkPin1, &QCheckBox::toggled, this, [this](bool checked) { m_dialogue->SetPin1(checked); });
+    m_txtDiameter->installEventFilter(this);
+
+    m_cadreEtat = new QGroupBox(QStringLiteral("Status"), client);
+    m_cadreEtat->setObjectName(QStringLiteral("Cadre_État"));
+    m_cadreEtat->setGeometry(t.rect(120, 3720, 6495, 855));
+    m_cadreEtat->setCursor(Qt::ArrowCursor);
+    for (int i = 0; i < 2; ++i) {
+        m_status[static_cast<std::size_t>(i)] = AddLabel(m_cadreEtat, QStringLiteral("Status(%1)").arg(i), QString(),
+                                                         t.rect(240, 240 + 240 * i, 6015, 255));
+    }
+
+    m_lblTime = AddLabel(client, QStringLiteral("lblTime"), QStringLiteral("Elapsed Time: 0:00:00"),
+                         t.rect(240, 4920, 1935, 255));
+
+    m_cmdStart = new QPushButton(QStringLiteral("&Start"), client);
+    m_cmdStart->setObjectName(QStringLiteral("cmdStart"));
+    m_cmdStart->setGeometry(t.rect(3960, 4800, 1215, 375));
+    connect(m_cmdStart, &QPushButton::clicked, this, [this] { m_dialogue->StartClick(); });
+
+    m_cmdQuitter = new QPushButton(QStringLiteral("E&xit"), client);
+    m_cmdQuitter->setObjectName(QStringLiteral("cmdQuitter"));
+    m_cmdQuitter->setGeometry(t.rect(5400, 4800, 1215, 375));
+    m_cmdQuitter->setMouseTracking(true);
+    m_cmdQuitter->installEventFilter(this);
+    connect(m_cmdQuitter, &QPushButton::clicked, this, [this] { m_dialogue->QuitterClick(); });
+}
+
+void DialogueWindow::BuildMenus() {
+    QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    m_mnuFileStart = mnuFile->addAction(QStringLiteral("&Start"));
+    m_mnuFileStart->setObjectName(QStringLiteral("mnuFileItem(0)"));
+    connect(m_mnuFileStart, &QAction::triggered, this, [this] { m_dialogue->FileMenuItemClick(0); });
+    QAction* mnuFileExit = mnuFile->addAction(QStringLiteral("E&xit"));
+    mnuFileExit->setObjectName(QStringLiteral("mnuFileItem(1)"));
+    connect(mnuFileExit, &QAction::triggered, this, [this] { m_dialogue->FileMenuItemClick(1); });
+
+    QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&?"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    m_mnuHelpAbout = mnuHelp->addAction(QString());
+    m_mnuHelpAbout->setObjectName(QStringLiteral("mnuHelpItem(0)"));
+    connect(m_mnuHelpAbout, &QAction::triggered, this, [this] { m_dialogue->HelpMenuItemClick(0); });
+}
+
+void DialogueWindow::start() { m_dialogue->Load(); }
+
+// The window's Activate: the window becomes the active one of the program's windows, coming
+// from another of them (the About box) or at start-up. Message boxes and menus do not count:
+// coming back from them is no activation.
+void DialogueWindow::OnFocusWindowChanged(QWindow* window) {
+    if (window == nullptr) return;
+    if (window == windowHandle()) {
+        FormActivated(Form::main);
+    } else if (m_about != nullptr && window == m_about->windowHandle()) {
+        FormActivated(Form::about);
+    }
+}
+
+void DialogueWindow::FormActivated(Form form) {
+    const Form previous = m_lastActiveForm;
+    m_lastActiveForm = form;
+    if (form != Form::main || previous == Form::main) return;
+    const bool first = !m_activatedOnce;
+    m_activatedOnce = true;
+    m_dialogue->Activate();
+    if (first && m_dialogue->state().ended) m_endedAtFirstActivation = true;
+}
+
+void DialogueWindow::Refresh() {
+    const DialogueState& state = m_dialogue->state();
+    setWindowTitle(Text(state.caption));
+    m_lblTitre->setText(Text(state.lblTitre));
+    m_lblVersion->setText(Text(state.lblVersion));
+    m_mnuHelpAbout->setText(Text(state.mnuHelpItem0));
+    SetTextIfChanged(m_designName, state.designName);
+    m_optOrigin->button(state.optOrigin)->setChecked(true);
+    m_optUnits->button(state.optUnits)->setChecked(true);
+    SetTextIfChanged(m_txtPCBThickness, state.txtPCBThickness);
+    SetTextIfChanged(m_txtDiameter, state.holes.txtDiameter);
+    m_chkPin1->setChecked(state.holes.chkPin1);
+    for (std::size_t i = 0; i < m_status.size(); ++i) m_status[i]->setText(Text(state.status[i]));
+    m_lblTime->setText(Text(state.lblTime));
+    m_cmdStart->setEnabled(state.cmdStartEnabled);
+    m_mnuFileStart->setEnabled(state.mnuStartEnabled);
+    if (state.windowPointer == MousePointer::Default) {
+        unsetCursor();
+    } else {
+        setCursor(CursorShape(state.windowPointer));
+    }
+    m_cadreEtat->setCursor(CursorShape(state.statusFramePointer));
+}
+
+void DialogueWindow::StatusChanged(int line) {
+    m_status[static_cast<std::size_t>(line)]->setText(Text(m_dialogue->state().status[static_cast<std::size_t>(line)]));
+    if (!m_sinceStatusPainted.isValid() || m_sinceStatusPainted.hasExpired(kStatusRepaintMs)) {
+        m_sinceStatusPainted.start();
+        if (isVisible()) centralWidget()->repaint();
+    }
+}
+
+QWidget* DialogueWindow::ControlWidget(Control control) const {
+    switch (control) {
+        case Control::cmdStart:
+            return m_cmdStart;
+        case Control::cmdQuitter:
+            return m_cmdQuitter;
+        case Control::txtDiameter:
+            return m_txtDiameter;
+        case Control::txtPCBThickness:
+            return m_txtPCBThickness;
+        case Control::other:
+            break;
+    }
+    return nullptr;
+}
+
+void DialogueWindow::SetFocus(Control control) {
+    if (QWidget* widget = ControlWidget(control)) widget->setFocus(Qt::OtherFocusReason);
+}
+
+Control DialogueWindow::ActiveControl() {
+    const QWidget* focus = QApplication::focusWidget();
+    for (const Control control :
+         {Control::cmdStart, Control::cmdQuitter, Control::txtDiameter, Control::txtPCBThickness}) {
+        if (focus != nullptr && focus == ControlWidget(control)) return control;
+    }
+    return Control::other;
+}
+
+void DialogueWindow::ShowWindow() {
+    if (!isVisible()) {
+        CentreOnScreen(*this);
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+void DialogueWindow::SetTimerEnabled(bool enabled) {
+    if (enabled) {
+        m_timer1->start();
+    } else {
+        m_timer1->stop();
+    }
+}
+
+void DialogueWindow::ShowAbout() {
+    if (m_about == nullptr) {
+        m_about = new AboutWindow(m_options.makeSystemPort(), this);
+        // Where the window system left this window active while the box was open, closing the
+        // box is the coming back; elsewhere the window's activation that follows is.
+        connect(m_about, &QDialog::finished, this, [this] {
+            if (QGuiApplication::focusWindow() != windowHandle()) return;
+            m_lastActiveForm = Form::about;
+            FormActivated(Form::main);
+        });
+        m_about->start();
+        return;
+    }
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}
+
+void DialogueWindow::Quit() {
+    m_timer1->stop();
+    if (m_about != nullptr) m_about->close();
+    hide();
+    if (m_options.quit) m_options.quit();
+}
+
+MessageAnswer DialogueWindow::ShowMessage(const MessageBoxRequest& request) { return ShowMessageBox(this, request); }
+
+bool DialogueWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_txtDiameter) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_dialogue->DiameterKeyPress(kEnterKeyCode);
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut && IsFocusMoveInWindow(*static_cast<QFocusEvent*>(event))) {
+            m_dialogue->DiameterLostFocus();
+        }
+    } else if (watched == m_cmdQuitter) {
+        if (event->type() == QEvent::MouseMove) m_dialogue->QuitterMouseMove();
+    } else if (watched == centralWidget()) {
+        if (event->type() == QEvent::MouseMove) {
+            m_dialogue->MouseMove();
+        } else if (event->type() == QEvent::Paint) {
+            // Line1(0) and Line1(1) along the top of the client area, under the menu: white,
+            // three pixels wide, with the grey line over its middle.
+            QPainter painter(centralWidget());
+            const int width = m_twips.px(7560);
+            painter.fillRect(QRect(0, 0, width, 2), Qt::white);
+            painter.fillRect(QRect(0, 0, width, 1), QColor(0x80, 0x80, 0x80));
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void DialogueWindow::closeEvent(QCloseEvent* event) {
+    if (!m_dialogue->state().ended) m_dialogue->Terminate();
+    event->accept();
+}
+
+}  // namespace corvane

@@ -1,0 +1,103 @@
+// Dialogue: the main window in Qt. It shows the state of the window logic (`Dialogue`) and
+// forwards every event of its controls to it; it decides nothing itself.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "app/dialogue.h"
+#include "ui/qt/about_window.h"
+#include "ui/qt/twips.h"
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class QWindow;
+
+namespace corvane {
+
+class DialogueWindow final : public QMainWindow, public DialogueView {
+    Q_OBJECT
+public:
+    struct Options {
+        // Called when the window logic ends the program.
+        std::function<void()> quit;
+        // Makes the system services of each About box that the Help menu opens.
+        std::function<std::unique_ptr<SystemPort>()> makeSystemPort;
+    };
+
+    DialogueWindow(DialogueEnvironment environment, Options options, QWidget* parent = nullptr);
+    ~DialogueWindow() override;
+
+    // Load: the captions, then the window is shown. The window system's activation of the
+    // window then connects to the design.
+    void start();
+
+    const Dialogue& dialogue() const { return *m_dialogue; }
+    // The About box while it is open.
+    AboutWindow* aboutWindow() const { return m_about; }
+    // True when the program ended at its first activation, without a connection.
+    bool endedAtFirstActivation() const { return m_endedAtFirstActivation; }
+
+    // DialogueView
+    void Refresh() override;
+    void StatusChanged(int line) override;
+    void SetFocus(Control control) override;
+    Control ActiveControl() override;
+    void ShowWindow() override;
+    void SetTimerEnabled(bool enabled) override;
+    void ShowAbout() override;
+    void Quit() override;
+    MessageAnswer ShowMessage(const MessageBoxRequest& request) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum class Form { none, main, about };
+
+    void BuildControls(QWidget* client);
+    void BuildMenus();
+    void OnFocusWindowChanged(QWindow* window);
+    void FormActivated(Form form);
+    QWidget* ControlWidget(Control control) const;
+
+    TwipScale m_twips;
+    Options m_options;
+    std::unique_ptr<Dialogue> m_dialogue;
+    QTimer* m_timer1 = nullptr;
+    QElapsedTimer m_sinceStatusPainted;
+    QPointer<AboutWindow> m_about;
+    Form m_lastActiveForm = Form::none;
+    bool m_activatedOnce = false;
+    bool m_endedAtFirstActivation = false;
+
+    QLabel* m_lblTitre = nullptr;
+    QLabel* m_lblVersion = nullptr;
+    QLineEdit* m_designName = nullptr;
+    QButtonGroup* m_optOrigin = nullptr;
+    QButtonGroup* m_optUnits = nullptr;
+    QLineEdit* m_txtPCBThickness = nullptr;
+    QLineEdit* m_txtDiameter = nullptr;
+    QCheckBox* m_chkPin1 = nullptr;
+    QGroupBox* m_cadreEtat = nullptr;
+    std::array<QLabel*, 2> m_status{};
+    QLabel* m_lblTime = nullptr;
+    QPushButton* m_cmdStart = nullptr;
+    QPushButton* m_cmdQuitter = nullptr;
+    QAction* m_mnuFileStart = nullptr;
+    QAction* m_mnuHelpAbout = nullptr;
+};
+
+}  // namespace corvane

@@ -1,0 +1,71 @@
+// The desktop program from its arguments to its exit code: no editor without a design, the
+// example design opened in the stand-in editor, and a design that cannot be read.
+#include "ui/qt/desktop_program.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "qt_test_support.h"
+#include "standin/design_loader.h"
+#include "ui/qt/dialogue_window.h"
+
+namespace corvane {
+
+class DesktopProgramTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void endsWithoutAnEditorOrAReadableDesign_data();
+    void endsWithoutAnEditorOrAReadableDesign();
+    void opensTheExampleDesignInTheStandinEditor();
+};
+
+void DesktopProgramTest::endsWithoutAnEditorOrAReadableDesign_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no_design") << QStringList{"corvane"} << 1 << "DBX - Connection Error";
+    QTest::newRow("missing_design") << QStringList{"corvane", "/nonexistent/board.json"} << 2
+                                    << "/nonexistent/board.json: cannot read: No such file or directory";
+    QTest::newRow("two_designs") << QStringList{"corvane", "a.json", "b.json"} << 2 << "usage: corvane [DESIGN.json]";
+}
+
+void DesktopProgramTest::endsWithoutAnEditorOrAReadableDesign() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    MessageBoxAnswerer answerer;
+    QCOMPARE(RunDesktopProgram(*qApp, arguments), exitCode);
+    QCOMPARE(answerer.seen().size(), std::size_t{1});
+    QCOMPARE(answerer.seen()[0].text, message);
+    QCOMPARE(answerer.seen()[0].title, QStringLiteral("Corvane"));
+}
+
+// The window connects to the stand-in editor through DBX and shows the design it serves; Exit
+// then ends the program normally.
+void DesktopProgramTest::opensTheExampleDesignInTheStandinEditor() {
+    const QString design = QStringLiteral(CORVANE_SOURCE_DIR "/examples/demo.json");
+    QString shownDesign;
+    QTimer exit;
+    exit.setInterval(10);
+    connect(&exit, &QTimer::timeout, this, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialogue = qobject_cast<DialogueWindow*>(window);
+            if (dialogue == nullptr || !dialogue->isActiveWindow()) continue;
+            shownDesign = QString::fromStdString(dialogue->dialogue().designPath());
+            if (!shownDesign.isEmpty()) dialogue->findChild<QPushButton*>(QStringLiteral("cmdQuitter"))->click();
+        }
+    });
+    exit.start();
+    MessageBoxAnswerer answerer;
+    QCOMPARE(RunDesktopProgram(*qApp, {QStringLiteral("corvane"), design}), 0);
+    QCOMPARE(shownDesign, design);
+    QVERIFY(answerer.seen().empty());
+}
+
+}  // namespace corvane
+
+QTEST_MAIN(corvane::DesktopProgramTest)
+#include "desktop_program_test.moc"
