@@ -6,7 +6,7 @@
 
 #include "app/dialogue.h"
 #include "idf/file_commit.h"
-#include "standin/design_loader.h"
+#include "standin/load_design.h"
 #include "standin/standin_library.h"
 
 namespace corvane {
@@ -82,7 +82,7 @@ std::optional<std::string> WriteTables(const WorkTables& tables, const std::stri
 int RunCli(const CliOptions& options, CliEnvironment& environment) {
     std::unique_ptr<StandinLibrary> library;
     try {
-        library = std::make_unique<StandinLibrary>(LoadDesignDescription(options.designPath));
+        library = std::make_unique<StandinLibrary>(LoadDesign(options.designPath));
         if (!options.select.empty()) library->setSelectedComponents(options.select);
     } catch (const std::exception& error) {
         environment.err << "error: " << error.what() << '\n';

@@ -26,4 +26,24 @@ std::optional<DbxOperation> FindDbxOperation(std::string_view name) {
     return std::nullopt;
 }
 
+void IndexLayerItems(Design& design) {
+    auto& ranges = design.layerItems;
+    std::vector<std::int32_t> layersInOrder;
+    for (const DesignItem& item : design.items) {
+        if (ranges[item.layerId].count++ == 0) layersInOrder.push_back(item.layerId);
+    }
+    std::uint32_t next = 0;
+    for (const std::int32_t layerId : layersInOrder) {
+        IndexRange& range = ranges[layerId];
+        range.begin = next;
+        next += range.count;
+        range.count = 0;  // counted again while the run fills
+    }
+    design.layerItemOrder.resize(design.items.size());
+    for (std::uint32_t i = 0; i < design.items.size(); ++i) {
+        IndexRange& range = ranges[design.items[i].layerId];
+        design.layerItemOrder[range.begin + range.count++] = i;
+    }
+}
+
 }  // namespace corvane

@@ -191,4 +191,9 @@ struct Design {
     std::vector<std::uint32_t> layerItemOrder;
 };
 
+// Fills layerItems and layerItemOrder from the free items: each layer gets one run of
+// layerItemOrder, the runs in the order of each layer's first item, the items of a run in the
+// order of Design::items.
+void IndexLayerItems(Design& design);
+
 }  // namespace corvane

@@ -155,7 +155,6 @@ private:
     void readSelection(const Json& value, const JsonPath& at, std::size_t index);
     void readStatus(const Json& value, const JsonPath& at, std::size_t index);
     void resolveSelection();
-    void indexLayerItems();
 
     // A selection entry waits for the end of the description, as it may come first.
     struct PendingSelection {
@@ -513,32 +512,10 @@ void DescriptionReader::resolveSelection() {
     }
 }
 
-// Groups the free items by layer id: each layer gets one run of layerItemOrder, the runs in
-// the order of each layer's first item, the items of a run in file order.
-void DescriptionReader::indexLayerItems() {
-    auto& ranges = m_design.layerItems;
-    std::vector<std::int32_t> layersInOrder;
-    for (const DesignItem& item : m_design.items) {
-        if (ranges[item.layerId].count++ == 0) layersInOrder.push_back(item.layerId);
-    }
-    std::uint32_t next = 0;
-    for (const std::int32_t layerId : layersInOrder) {
-        IndexRange& range = ranges[layerId];
-        range.begin = next;
-        next += range.count;
-        range.count = 0;  // counted again while the run fills
-    }
-    m_design.layerItemOrder.resize(m_design.items.size());
-    for (std::uint32_t i = 0; i < m_design.items.size(); ++i) {
-        IndexRange& range = ranges[m_design.items[i].layerId];
-        m_design.layerItemOrder[range.begin + range.count++] = i;
-    }
-}
-
 Design DescriptionReader::finish() {
     if (!m_hasDesignFile) m_design.designFile = m_design.sourceName;
     resolveSelection();
-    indexLayerItems();
+    IndexLayerItems(m_design);
     return std::move(m_design);
 }
 
@@ -754,7 +731,7 @@ Design ParseDesignDescription(std::string_view text, std::string_view name) {
     return reader.finish();
 }
 
-Design LoadDesignDescription(const std::string& path) {
+std::string ReadDesignFile(const std::string& path) {
     const auto cannotRead = [&path](int error) { return DesignError(path + ": cannot read: " + std::strerror(error)); };
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) throw cannotRead(errno);
@@ -770,7 +747,9 @@ Design LoadDesignDescription(const std::string& path) {
     }
     if (std::ferror(file.get())) throw cannotRead(errno);
     text.resize(length);
-    return ParseDesignDescription(text, path);
+    return text;
 }
+
+Design LoadDesignDescription(const std::string& path) { return ParseDesignDescription(ReadDesignFile(path), path); }
 
 }  // namespace corvane

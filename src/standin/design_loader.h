@@ -28,4 +28,8 @@ Design LoadDesignDescription(const std::string& path);
 // Reads a description from its text; `name` stands for the file, as `path` does above.
 Design ParseDesignDescription(std::string_view text, std::string_view name);
 
+// The whole content of the file at `path`; a DesignError "<path>: cannot read: <reason>" when
+// it cannot be read.
+std::string ReadDesignFile(const std::string& path);
+
 }  // namespace corvane

@@ -1,0 +1,85 @@
+// A small, strict reader of the S-expressions that KiCad writes its boards in.
+//
+// The text is one list, with blanks, tabs and line ends around it. A list is "(", any number of
+// elements separated by white space, and ")"; an element is a list, a symbol (a run of characters
+// other than white space, control characters, "(", ")" and a double quote: kicad_pcb, F.Cu,
+// -1.27, *.Cu) or a quoted text ("...", on one line, where \" \\ \n \r \t \a \b \f \v stand for
+// their characters). Anything else stops the reader with a DesignError that names the file, the
+// line and the column (lines counted from 1 at each line feed, columns from 1 in characters of
+// the UTF-8 text), for example
+//   board.kicad_pcb: line 12, column 7: ")" without an open list
+// Lists may nest 256 levels deep; the reader keeps its own stack, never the call stack.
+//
+// A board of megabytes is a few large blocks in memory: all elements lie in one vector, each
+// list's elements side by side, 24 bytes an element, and atoms are views of the text read.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane {
+
+class SexprNode {
+public:
+    enum class Kind : std::uint8_t { List, Symbol, Text };
+
+    Kind kind() const { return m_kind; }
+    bool isList() const { return m_kind == Kind::List; }
+    bool isAtom() const { return m_kind != Kind::List; }
+    // Where the element begins in the text (its "(", first character or opening quote), in bytes.
+    std::uint32_t offset() const { return m_offset; }
+    // A symbol's characters, or a quoted text without its quotes and escapes; "" for a list.
+    std::string_view atom() const { return isAtom() ? std::string_view(m_atom, m_size) : std::string_view(); }
+    // A list's elements; none for an atom.
+    std::span<const SexprNode> items() const {
+        return isList() ? std::span<const SexprNode>(m_items, m_size) : std::span<const SexprNode>();
+    }
+    // The list's first element when it is a symbol ("footprint" for (footprint ...)), else "".
+    std::string_view head() const;
+    // The first element list whose head is `name`, or nullptr.
+    const SexprNode* find(std::string_view name) const;
+
+private:
+    friend class SexprReader;
+    union {
+        const char* m_atom = nullptr;
+        const SexprNode* m_items;
+    };
+    std::uint32_t m_size = 0;  // the atom's length in bytes, or the list's number of elements
+    std::uint32_t m_offset = 0;
+    std::uint32_t m_firstItem = 0;  // while reading: the arena index of the list's first element
+    Kind m_kind = Kind::List;
+};
+
+inline constexpr std::size_t kSexprMaxDepth = 256;
+
+// Line and column of a byte offset in a text, as messages count them.
+struct SexprPlace {
+    std::uint32_t line = 1;
+    std::uint32_t column = 1;
+};
+SexprPlace PlaceInText(std::string_view text, std::size_t offset);
+
+// What was read: the elements and the unescaped quoted texts. Atoms view the text given to
+// ReadSexpr, which must outlive the document, or the document's own buffer.
+class SexprDocument {
+public:
+    const SexprNode& root() const { return m_nodes.back(); }
+    // "<name>: line L, column C: <what>" for the place where `node` begins.
+    std::string message(const SexprNode& node, std::string_view what) const;
+
+private:
+    friend class SexprReader;
+    std::string_view m_text;
+    std::string m_name;
+    std::vector<SexprNode> m_nodes;  // every element; each list's elements side by side; the root last
+    std::vector<char> m_texts;       // quoted texts that held escapes, without them
+};
+
+// Reads `text`; `name` stands for the file in messages.
+SexprDocument ReadSexpr(std::string_view text, std::string_view name);
+
+}  // namespace corvane
