@@ -385,15 +385,17 @@ TEST(CompDefIndex, LastLetterIsGivenAgain) {
     EXPECT_TRUE(index.find("X", "7620").found);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kBudgetSeconds = 5;  // an instrumented build runs several times slower
+// Timing says something only about an optimised build without sanitizers.
+#if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
+constexpr bool kTimedBuild = true;
 #else
-constexpr double kBudgetSeconds = 1;
+constexpr bool kTimedBuild = false;
 #endif
 
 // 100,000 components of 20,000 type-and-height pairs: each component costs a few look-ups, not
 // a pass over the definitions.
 TEST(ComponentWalkScale, HundredThousandComponentsWellUnderASecond) {
+    if (!kTimedBuild) GTEST_SKIP() << "not an optimised build without sanitizers";
     constexpr int kComponents = 100000;
     constexpr int kTypes = 19950;
     constexpr int kTypesWithTwoHeights = 50;
@@ -414,7 +416,7 @@ TEST(ComponentWalkScale, HundredThousandComponentsWellUnderASecond) {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(h.tables.grdCompInst.rowCount(), kComponents + 1u);
     EXPECT_EQ(h.tables.grdCompDef.rowCount(), kTypes + kTypesWithTwoHeights + 1u);
-    EXPECT_LT(elapsed.count(), kBudgetSeconds);
+    EXPECT_LT(elapsed.count(), 1.0);
     RecordProperty("seconds", std::to_string(elapsed.count()));
 }
 
