@@ -62,7 +62,7 @@ xdotool mousemove 0 0
 sleep 1
 
 mkdir -p "$(dirname "$output")"
-import -window "$window" "$output"
+import -window "$window" -strip "$output"
 xdotool key Escape
 wait "$app_pid" || true
 app_pid=""

@@ -8,11 +8,11 @@ const VersionRecord& ProgramVersion() {
         1,
         4,
         5,
-        "Writes the board outline, drilled holes, placement and footprint outlines of the open PCB design "
-        "as IDF 2.0 board and library files for mechanical CAD.",
-        "Copyright (C) 2026 The Corvane developers",
+        // The About box shows these four in six lines of about thirty characters.
+        "IDF 2.0 board and library files of the open PCB design",
+        "Copyright (C) 2026",
         "The Corvane developers",
-        "Check every file against the design before you rely on it.",
+        "Check the files before use.",
         "corvane@example.com",
     };
     return version;
