@@ -30,8 +30,6 @@ constexpr Qt::WindowFlags kFixedSingleBorder = Qt::Window | Qt::MSWindowsFixedSi
                                                Qt::WindowCloseButtonHint;
 constexpr int kEnterKeyCode = 13;
 constexpr int kTimerIntervalMs = 1000;
-// During a run the window is not repainted by the event loop; the status lines show it at most
-// this often.
 constexpr qint64 kStatusRepaintMs = 100;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
@@ -279,7 +277,7 @@ void DialogueWindow::Refresh() {
     SetTextIfChanged(m_txtPCBThickness, state.txtPCBThickness);
     SetTextIfChanged(m_txtDiameter, state.holes.txtDiameter);
     m_chkPin1->setChecked(state.holes.chkPin1);
-    for (std::size_t i = 0; i < m_status.size(); ++i) m_status[i]->setText(Text(state.status[i]));
+    ShowStatusLines();
     m_lblTime->setText(Text(state.lblTime));
     m_cmdStart->setEnabled(state.cmdStartEnabled);
     m_mnuFileStart->setEnabled(state.mnuStartEnabled);
@@ -291,12 +289,18 @@ void DialogueWindow::Refresh() {
     m_cadreEtat->setCursor(CursorShape(state.statusFramePointer));
 }
 
-void DialogueWindow::StatusChanged(int line) {
-    m_status[static_cast<std::size_t>(line)]->setText(Text(m_dialogue->state().status[static_cast<std::size_t>(line)]));
-    if (!m_sinceStatusPainted.isValid() || m_sinceStatusPainted.hasExpired(kStatusRepaintMs)) {
-        m_sinceStatusPainted.start();
-        if (isVisible()) centralWidget()->repaint();
-    }
+// A run changes the status lines for every pad and component while the event loop waits; the
+// labels follow at most every kStatusRepaintMs, and Refresh shows the last texts.
+void DialogueWindow::StatusChanged(int) {
+    if (m_sinceStatusPainted.isValid() && !m_sinceStatusPainted.hasExpired(kStatusRepaintMs)) return;
+    m_sinceStatusPainted.start();
+    ShowStatusLines();
+    if (isVisible()) centralWidget()->repaint();
+}
+
+void DialogueWindow::ShowStatusLines() {
+    const DialogueState& state = m_dialogue->state();
+    for (std::size_t i = 0; i < m_status.size(); ++i) m_status[i]->setText(Text(state.status[i]));
 }
 
 QWidget* DialogueWindow::ControlWidget(Control control) const {
@@ -370,7 +374,10 @@ void DialogueWindow::Quit() {
     if (m_options.quit) m_options.quit();
 }
 
-MessageAnswer DialogueWindow::ShowMessage(const MessageBoxRequest& request) { return ShowMessageBox(this, request); }
+MessageAnswer DialogueWindow::ShowMessage(const MessageBoxRequest& request) {
+    ShowStatusLines();
+    return ShowMessageBox(this, request);
+}
 
 bool DialogueWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_txtDiameter) {

@@ -72,6 +72,7 @@ private:
     void OnFocusWindowChanged(QWindow* window);
     void FormActivated(Form form);
     QWidget* ControlWidget(Control control) const;
+    void ShowStatusLines();
 
     TwipScale m_twips;
     Options m_options;
