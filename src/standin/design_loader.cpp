@@ -8,18 +8,25 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+#include <tuple>
 #include <utility>
+#include <vector>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define CORVANE_MAPPED_FILES 1
+#endif
 
 namespace corvane {
 namespace {
-
-// Objects keep their keys in file order, so the first unknown key reported is the first one
-// in the file.
-using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kExpectObject = "expected an object";
 constexpr std::string_view kExpectArray = "expected an array";
@@ -66,17 +73,138 @@ private:
     bool m_isElement;
 };
 
-bool ToInt32(const Json& value, std::int32_t& out) {
+// One JSON value of the description (an element of a top-level list, or another top-level
+// value) as a flat list of nodes in file order, each container followed by its contents.
+// Objects keep their members in file order, so the first unknown key reported is the first one
+// in the file. The list and its text buffer are cleared and refilled for every value, so
+// reading a description of a million pads allocates nothing per pad.
+class JsonTape {
+public:
+    enum class Kind : std::uint8_t { Null, Boolean, Integer, Unsigned, Float, String, Array, Object };
+
+    struct Node {
+        Kind kind = Kind::Null;
+        bool boolean = false;
+        std::uint32_t end = 0;    // the index after the node and everything inside it
+        std::uint32_t count = 0;  // members or elements of a container
+        std::uint32_t keyAt = 0;  // the member's key in the text buffer, inside an object
+        std::uint32_t keyLength = 0;
+        std::uint32_t textAt = 0;  // a string's text in the text buffer
+        std::uint32_t textLength = 0;
+        std::int64_t integer = 0;
+        std::uint64_t unsignedValue = 0;
+        double real = 0;
+    };
+
+    void clear() {
+        m_nodes.clear();
+        m_text.clear();
+    }
+    bool empty() const { return m_nodes.empty(); }
+    const Node& node(std::uint32_t index) const { return m_nodes[index]; }
+    Node& node(std::uint32_t index) { return m_nodes[index]; }
+    std::uint32_t size() const { return static_cast<std::uint32_t>(m_nodes.size()); }
+    std::string_view text(std::uint32_t at, std::uint32_t length) const {
+        return std::string_view(m_text).substr(at, length);
+    }
+
+    // Appends a node; `key` is its member name when its container is an object.
+    std::uint32_t add(Kind kind, std::optional<std::string_view> key) {
+        const auto index = static_cast<std::uint32_t>(m_nodes.size());
+        Node& n = m_nodes.emplace_back();
+        n.kind = kind;
+        n.end = index + 1;
+        if (key) std::tie(n.keyAt, n.keyLength) = store(*key);
+        return index;
+    }
+    void setText(std::uint32_t index, std::string_view text) {
+        const auto [at, length] = store(text);
+        m_nodes[index].textAt = at;
+        m_nodes[index].textLength = length;
+    }
+
+private:
+    std::pair<std::uint32_t, std::uint32_t> store(std::string_view text) {
+        const auto at = static_cast<std::uint32_t>(m_text.size());
+        m_text.append(text);
+        return {at, static_cast<std::uint32_t>(text.size())};
+    }
+
+    std::vector<Node> m_nodes;
+    std::string m_text;
+};
+
+// A value on a tape, read by the description reader.
+class JsonValue {
+public:
+    using Kind = JsonTape::Kind;
+
+    JsonValue(const JsonTape& tape, std::uint32_t index) : m_tape(&tape), m_index(index) {}
+
+    bool isObject() const { return node().kind == Kind::Object; }
+    bool isArray() const { return node().kind == Kind::Array; }
+    bool isString() const { return node().kind == Kind::String; }
+    bool isUnsigned() const { return node().kind == Kind::Unsigned; }
+    bool isInteger() const { return node().kind == Kind::Integer || node().kind == Kind::Unsigned; }
+    std::uint64_t unsignedValue() const { return node().unsignedValue; }
+    std::int64_t integerValue() const {
+        return isUnsigned() ? static_cast<std::int64_t>(node().unsignedValue) : node().integer;
+    }
+    std::string_view text() const { return m_tape->text(node().textAt, node().textLength); }
+    std::string_view key() const { return m_tape->text(node().keyAt, node().keyLength); }
+    // Members or elements.
+    std::size_t size() const { return node().count; }
+
+    // The members or elements in file order.
+    class Iterator {
+    public:
+        Iterator(const JsonTape& tape, std::uint32_t index) : m_tape(&tape), m_index(index) {}
+        JsonValue operator*() const { return JsonValue(*m_tape, m_index); }
+        Iterator& operator++() {
+            m_index = m_tape->node(m_index).end;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_index != other.m_index; }
+
+    private:
+        const JsonTape* m_tape;
+        std::uint32_t m_index;
+    };
+    Iterator begin() const { return Iterator(*m_tape, m_index + 1); }
+    Iterator end() const { return Iterator(*m_tape, node().end); }
+
+    // The element at `index` (which must exist), for the short lists of a point or corners.
+    JsonValue operator[](std::size_t index) const {
+        Iterator it = begin();
+        for (std::size_t i = 0; i < index; ++i) ++it;
+        return *it;
+    }
+    // The member named `name`, if the object has one.
+    std::optional<JsonValue> find(std::string_view name) const {
+        for (JsonValue member : *this) {
+            if (member.key() == name) return member;
+        }
+        return std::nullopt;
+    }
+
+private:
+    const JsonTape::Node& node() const { return m_tape->node(m_index); }
+
+    const JsonTape* m_tape;
+    std::uint32_t m_index;
+};
+
+bool ToInt32(const JsonValue& value, std::int32_t& out) {
     constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
     constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
-    if (value.is_number_unsigned()) {
-        const auto v = value.get<std::uint64_t>();
+    if (value.isUnsigned()) {
+        const std::uint64_t v = value.unsignedValue();
         if (v > static_cast<std::uint64_t>(kMax)) return false;
         out = static_cast<std::int32_t>(v);
         return true;
     }
-    if (value.is_number_integer()) {
-        const auto v = value.get<std::int64_t>();
+    if (value.isInteger()) {
+        const std::int64_t v = value.integerValue();
         if (v < kMin || v > kMax) return false;
         out = static_cast<std::int32_t>(v);
         return true;
@@ -124,36 +252,36 @@ public:
         throw DesignError(m_design.sourceName + ": " + std::string(place) + ": " + std::string(what));
     }
 
-    void readTopValue(TopKey key, const Json& value);
-    void readListElement(TopKey key, std::size_t index, const Json& value);
+    void readTopValue(TopKey key, const JsonValue& value);
+    void readListElement(TopKey key, std::size_t index, const JsonValue& value);
     Design finish();
 
-    std::int32_t int32(const Json& value, const JsonPath& at) const {
+    std::int32_t int32(const JsonValue& value, const JsonPath& at) const {
         std::int32_t out = 0;
         if (!ToInt32(value, out)) fail(at, kExpectInt32);
         return out;
     }
-    std::string text(const Json& value, const JsonPath& at) const {
-        if (!value.is_string()) fail(at, kExpectText);
-        const auto& s = value.get_ref<const std::string&>();
-        if (s.find('\0') != std::string::npos) fail(at, "expected a text without NUL characters");
-        return s;
+    std::string text(const JsonValue& value, const JsonPath& at) const {
+        if (!value.isString()) fail(at, kExpectText);
+        const std::string_view s = value.text();
+        if (s.find('\0') != std::string_view::npos) fail(at, "expected a text without NUL characters");
+        return std::string(s);
     }
-    DesignPoint point(const Json& value, const JsonPath& at) const {
+    DesignPoint point(const JsonValue& value, const JsonPath& at) const {
         DesignPoint p;
-        if (!value.is_array() || value.size() != 2 || !ToInt32(value[0], p.x) || !ToInt32(value[1], p.y)) {
+        if (!value.isArray() || value.size() != 2 || !ToInt32(value[0], p.x) || !ToInt32(value[1], p.y)) {
             fail(at, kExpectPoint);
         }
         return p;
     }
 
 private:
-    void readLayer(const Json& value, const JsonPath& at);
-    void readPadStyle(const Json& value, const JsonPath& at);
-    DesignItem readItem(const Json& value, const JsonPath& at, bool freeItem);
-    void readComponent(const Json& value, const JsonPath& at);
-    void readSelection(const Json& value, const JsonPath& at, std::size_t index);
-    void readStatus(const Json& value, const JsonPath& at, std::size_t index);
+    void readLayer(const JsonValue& value, const JsonPath& at);
+    void readPadStyle(const JsonValue& value, const JsonPath& at);
+    DesignItem readItem(const JsonValue& value, const JsonPath& at, bool freeItem);
+    void readComponent(const JsonValue& value, const JsonPath& at);
+    void readSelection(const JsonValue& value, const JsonPath& at, std::size_t index);
+    void readStatus(const JsonValue& value, const JsonPath& at, std::size_t index);
     void resolveSelection();
 
     // A selection entry waits for the end of the description, as it may come first.
@@ -173,14 +301,15 @@ private:
 // The members of one JSON object, each read by name.
 class Fields {
 public:
-    Fields(const DescriptionReader& reader, const Json& object, const JsonPath& at)
+    Fields(const DescriptionReader& reader, const JsonValue& object, const JsonPath& at)
         : m_reader(reader), m_object(object), m_at(at) {
-        if (!object.is_object()) reader.fail(at, kExpectObject);
+        if (!object.isObject()) reader.fail(at, kExpectObject);
     }
 
     // Stops at the first key, in file order, that is not one of `keys`.
     void allowOnly(std::initializer_list<std::string_view> keys) const {
-        for (const auto& [key, value] : m_object.items()) {
+        for (const JsonValue member : m_object) {
+            const std::string_view key = member.key();
             bool known = false;
             for (std::string_view k : keys) known = known || k == key;
             if (!known) m_reader.fail(m_at.member(key), "unknown key");
@@ -188,37 +317,34 @@ public:
     }
 
     JsonPath at(std::string_view key) const { return m_at.member(key); }
-    const Json* find(std::string_view key) const {
-        const auto it = m_object.find(key);
-        return it == m_object.end() ? nullptr : &*it;
-    }
-    const Json& required(std::string_view key, std::string_view expected) const {
-        const Json* value = find(key);
+    std::optional<JsonValue> find(std::string_view key) const { return m_object.find(key); }
+    JsonValue required(std::string_view key, std::string_view expected) const {
+        const std::optional<JsonValue> value = find(key);
         if (!value) m_reader.fail(at(key), "missing, " + std::string(expected));
         return *value;
     }
 
     std::int32_t int32(std::string_view key) const { return m_reader.int32(required(key, kExpectInt32), at(key)); }
     std::int32_t int32Or(std::string_view key, std::int32_t fallback) const {
-        const Json* value = find(key);
+        const std::optional<JsonValue> value = find(key);
         return value ? m_reader.int32(*value, at(key)) : fallback;
     }
     std::string text(std::string_view key) const { return m_reader.text(required(key, kExpectText), at(key)); }
     DesignPoint point(std::string_view key) const { return m_reader.point(required(key, kExpectPoint), at(key)); }
-    // An optional list: nullptr when absent.
-    const Json* list(std::string_view key) const {
-        const Json* value = find(key);
-        if (value && !value->is_array()) m_reader.fail(at(key), kExpectArray);
+    // An optional list: nothing when absent.
+    std::optional<JsonValue> list(std::string_view key) const {
+        const std::optional<JsonValue> value = find(key);
+        if (value && !value->isArray()) m_reader.fail(at(key), kExpectArray);
         return value;
     }
 
 private:
     const DescriptionReader& m_reader;
-    const Json& m_object;
+    const JsonValue m_object;
     const JsonPath& m_at;
 };
 
-void DescriptionReader::readTopValue(TopKey key, const Json& value) {
+void DescriptionReader::readTopValue(TopKey key, const JsonValue& value) {
     const JsonPath root = JsonPath::Root();
     const JsonPath at = root.member(TopKeyName(key));
     if (key == TopKey::DesignFile) {
@@ -229,7 +355,7 @@ void DescriptionReader::readTopValue(TopKey key, const Json& value) {
     }
 }
 
-void DescriptionReader::readListElement(TopKey key, std::size_t index, const Json& value) {
+void DescriptionReader::readListElement(TopKey key, std::size_t index, const JsonValue& value) {
     const JsonPath root = JsonPath::Root();
     const JsonPath list = root.member(TopKeyName(key));
     const JsonPath at = list.element(index);
@@ -258,7 +384,7 @@ void DescriptionReader::readListElement(TopKey key, std::size_t index, const Jso
     }
 }
 
-void DescriptionReader::readLayer(const Json& value, const JsonPath& at) {
+void DescriptionReader::readLayer(const JsonValue& value, const JsonPath& at) {
     const Fields f(*this, value, at);
     f.allowOnly({"id", "name"});
     DesignLayer layer;
@@ -274,7 +400,7 @@ void DescriptionReader::readLayer(const Json& value, const JsonPath& at) {
     m_design.layers.push_back(std::move(layer));
 }
 
-void DescriptionReader::readPadStyle(const Json& value, const JsonPath& at) {
+void DescriptionReader::readPadStyle(const JsonValue& value, const JsonPath& at) {
     const Fields f(*this, value, at);
     f.allowOnly({"id", "name", "holeDiameter", "type", "shapeType"});
     DesignPadStyle style;
@@ -290,14 +416,14 @@ void DescriptionReader::readPadStyle(const Json& value, const JsonPath& at) {
     m_design.padStyles.push_back(std::move(style));
 }
 
-DesignItem DescriptionReader::readItem(const Json& value, const JsonPath& at, bool freeItem) {
+DesignItem DescriptionReader::readItem(const JsonValue& value, const JsonPath& at, bool freeItem) {
     const Fields f(*this, value, at);
     const std::string_view kFreeTypes = R"(expected "line", "arc", "polygon", "pad", "attribute" or "other")";
     const std::string_view kComponentTypes = R"(expected "line", "arc", "polygon" or "other")";
     const std::string_view expectedType = freeItem ? kFreeTypes : kComponentTypes;
-    const Json& typeValue = f.required("type", expectedType);
-    if (!typeValue.is_string()) fail(f.at("type"), expectedType);
-    const std::string& type = typeValue.get_ref<const std::string&>();
+    const JsonValue typeValue = f.required("type", expectedType);
+    if (!typeValue.isString()) fail(f.at("type"), expectedType);
+    const std::string_view type = typeValue.text();
 
     DesignItem item;
     if (type == "line") {
@@ -321,13 +447,14 @@ DesignItem DescriptionReader::readItem(const Json& value, const JsonPath& at, bo
         item.layerId = f.int32("layer");
         DesignPolygon polygon;
         polygon.kind = f.int32("kind");
-        const Json& points = f.required("points", kExpectArray);
-        if (!points.is_array()) fail(f.at("points"), kExpectArray);
+        const JsonValue points = f.required("points", kExpectArray);
+        if (!points.isArray()) fail(f.at("points"), kExpectArray);
         const JsonPath pointsAt = f.at("points");
         polygon.points.begin = static_cast<std::uint32_t>(m_design.polygonPoints.size());
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            const DesignPoint p = point(points[i], pointsAt.element(i));
-            if (i == 0) {
+        std::size_t index = 0;
+        for (const JsonValue entry : points) {
+            const DesignPoint p = point(entry, pointsAt.element(index));
+            if (index == 0) {
                 polygon.cornerX1 = polygon.cornerX2 = p.x;
                 polygon.cornerY1 = polygon.cornerY2 = p.y;
             }
@@ -336,11 +463,12 @@ DesignItem DescriptionReader::readItem(const Json& value, const JsonPath& at, bo
             polygon.cornerX2 = std::max(polygon.cornerX2, p.x);
             polygon.cornerY2 = std::max(polygon.cornerY2, p.y);
             m_design.polygonPoints.push_back(p);
+            ++index;
         }
         polygon.points.count = static_cast<std::uint32_t>(points.size());
-        if (const Json* corners = f.find("corners")) {
+        if (const std::optional<JsonValue> corners = f.find("corners")) {
             std::array<std::int32_t, 4> c{};
-            bool ok = corners->is_array() && corners->size() == 4;
+            bool ok = corners->isArray() && corners->size() == 4;
             for (std::size_t i = 0; ok && i < 4; ++i) ok = ToInt32((*corners)[i], c[i]);
             if (!ok) fail(f.at("corners"), kExpectCorners);
             polygon.cornerX1 = c[0];
@@ -387,7 +515,7 @@ DesignItem DescriptionReader::readItem(const Json& value, const JsonPath& at, bo
     return item;
 }
 
-void DescriptionReader::readComponent(const Json& value, const JsonPath& at) {
+void DescriptionReader::readComponent(const JsonValue& value, const JsonPath& at) {
     const Fields f(*this, value, at);
     f.allowOnly({"refDes", "type", "pattern", "at", "rotation", "flipped", "attributes", "pads", "items"});
     DesignComponent component;
@@ -400,11 +528,12 @@ void DescriptionReader::readComponent(const Json& value, const JsonPath& at) {
     if (component.isFlipped != 0 && component.isFlipped != 1) fail(f.at("flipped"), "expected 0 (top) or 1 (bottom)");
 
     component.attributes.begin = static_cast<std::uint32_t>(m_design.attributes.size());
-    if (const Json* attributes = f.list("attributes")) {
+    if (const std::optional<JsonValue> attributes = f.list("attributes")) {
         const JsonPath listAt = f.at("attributes");
-        for (std::size_t i = 0; i < attributes->size(); ++i) {
-            const JsonPath entryAt = listAt.element(i);
-            const Fields a(*this, (*attributes)[i], entryAt);
+        std::size_t i = 0;
+        for (const JsonValue entry : *attributes) {
+            const JsonPath entryAt = listAt.element(i++);
+            const Fields a(*this, entry, entryAt);
             a.allowOnly({"name", "value"});
             DesignAttribute attribute{a.text("name"), a.text("value")};
             m_design.attributes.push_back(std::move(attribute));
@@ -413,11 +542,12 @@ void DescriptionReader::readComponent(const Json& value, const JsonPath& at) {
     component.attributes.count = static_cast<std::uint32_t>(m_design.attributes.size()) - component.attributes.begin;
 
     component.pads.begin = static_cast<std::uint32_t>(m_design.pads.size());
-    if (const Json* pads = f.list("pads")) {
+    if (const std::optional<JsonValue> pads = f.list("pads")) {
         const JsonPath listAt = f.at("pads");
-        for (std::size_t i = 0; i < pads->size(); ++i) {
-            const JsonPath entryAt = listAt.element(i);
-            const Fields p(*this, (*pads)[i], entryAt);
+        std::size_t i = 0;
+        for (const JsonValue entry : *pads) {
+            const JsonPath entryAt = listAt.element(i++);
+            const Fields p(*this, entry, entryAt);
             p.allowOnly({"style", "at", "pin"});
             DesignPad pad;
             pad.styleId = p.int32("style");
@@ -429,11 +559,11 @@ void DescriptionReader::readComponent(const Json& value, const JsonPath& at) {
     component.pads.count = static_cast<std::uint32_t>(m_design.pads.size()) - component.pads.begin;
 
     component.items.begin = static_cast<std::uint32_t>(m_design.componentItems.size());
-    if (const Json* items = f.list("items")) {
+    if (const std::optional<JsonValue> items = f.list("items")) {
         const JsonPath listAt = f.at("items");
-        for (std::size_t i = 0; i < items->size(); ++i) {
-            m_design.componentItems.push_back(readItem((*items)[i], listAt.element(i), false));
-        }
+        std::size_t i = 0;
+        for (const JsonValue entry : *items)
+            m_design.componentItems.push_back(readItem(entry, listAt.element(i++), false));
     }
     component.items.count = static_cast<std::uint32_t>(m_design.componentItems.size()) - component.items.begin;
 
@@ -445,12 +575,12 @@ void DescriptionReader::readComponent(const Json& value, const JsonPath& at) {
     m_design.components.push_back(std::move(component));
 }
 
-void DescriptionReader::readSelection(const Json& value, const JsonPath& at, std::size_t index) {
+void DescriptionReader::readSelection(const JsonValue& value, const JsonPath& at, std::size_t index) {
     const Fields f(*this, value, at);
     f.allowOnly({"component", "item"});
-    const Json* component = f.find("component");
-    const Json* item = f.find("item");
-    if ((component == nullptr) == (item == nullptr)) {
+    const std::optional<JsonValue> component = f.find("component");
+    const std::optional<JsonValue> item = f.find("item");
+    if (component.has_value() == item.has_value()) {
         fail(at, R"(expected {"component": refDes} or {"item": index})");
     }
     PendingSelection entry;
@@ -465,7 +595,7 @@ void DescriptionReader::readSelection(const Json& value, const JsonPath& at, std
     m_pendingSelection.push_back(std::move(entry));
 }
 
-void DescriptionReader::readStatus(const Json& value, const JsonPath& at, std::size_t index) {
+void DescriptionReader::readStatus(const JsonValue& value, const JsonPath& at, std::size_t index) {
     const Fields f(*this, value, at);
     f.allowOnly({"op", "call", "status"});
     const std::string name = f.text("op");
@@ -520,21 +650,47 @@ Design DescriptionReader::finish() {
 }
 
 // Receives the parser's events and hands the description over to the reader one piece at a
-// time: each element of a top-level list, and each other top-level value, is built as a JSON
-// value of its own, read, and dropped. So even a description of a million pads never exists
-// as one JSON tree. Objects with a repeated key are refused here, as the tree would keep only
-// one of them.
+// time: each element of a top-level list, and each other top-level value, is put on the tape,
+// read, and dropped. So even a description of a million pads never exists as one JSON tree.
+// Objects with a repeated key are refused here, as the reader would see only one of them.
 class DescriptionEvents {
 public:
+    using Kind = JsonTape::Kind;
+
     explicit DescriptionEvents(DescriptionReader& reader, std::string_view text) : m_reader(reader), m_text(text) {}
 
-    bool null() { return scalar(Json(nullptr)); }
-    bool boolean(bool value) { return scalar(Json(value)); }
-    bool number_integer(Json::number_integer_t value) { return scalar(Json(value)); }
-    bool number_unsigned(Json::number_unsigned_t value) { return scalar(Json(value)); }
-    bool number_float(Json::number_float_t value, const Json::string_t&) { return scalar(Json(value)); }
-    bool string(Json::string_t& value) { return scalar(Json(std::move(value))); }
-    bool binary(Json::binary_t&) { return scalar(Json()); }
+    bool null() { return scalar(Scalar{}); }
+    bool boolean(bool value) {
+        Scalar s;
+        s.kind = Kind::Boolean;
+        s.boolean = value;
+        return scalar(s);
+    }
+    bool number_integer(std::int64_t value) {
+        Scalar s;
+        s.kind = Kind::Integer;
+        s.integer = value;
+        return scalar(s);
+    }
+    bool number_unsigned(std::uint64_t value) {
+        Scalar s;
+        s.kind = Kind::Unsigned;
+        s.unsignedValue = value;
+        return scalar(s);
+    }
+    bool number_float(double value, const std::string&) {
+        Scalar s;
+        s.kind = Kind::Float;
+        s.real = value;
+        return scalar(s);
+    }
+    bool string(std::string_view value) {
+        Scalar s;
+        s.kind = Kind::String;
+        s.text = value;
+        return scalar(s);
+    }
+    bool binary(nlohmann::json::binary_t&) { return scalar(Scalar{}); }
 
     bool start_object(std::size_t) {
         switch (m_state) {
@@ -547,7 +703,7 @@ public:
             default:
                 break;
         }
-        return open(Json::object());
+        return open(Kind::Object);
     }
     bool start_array(std::size_t) {
         switch (m_state) {
@@ -565,9 +721,9 @@ public:
             default:
                 break;
         }
-        return open(Json::array());
+        return open(Kind::Array);
     }
-    bool key(Json::string_t& key) {
+    bool key(std::string_view key) {
         if (m_state == State::InTop) {
             std::size_t i = 0;
             while (i < kTopKeyNames.size() && kTopKeyNames[i] != key) ++i;
@@ -579,9 +735,13 @@ public:
             m_state = State::AtTopValue;
             return true;
         }
-        Json& object = *m_stack.back();
-        if (object.contains(key)) m_reader.failAt(pathOfOpenValue() + "." + key, "duplicate key");
-        m_key = std::move(key);
+        // The members so far of the innermost object, which are all complete.
+        for (std::uint32_t member = m_stack.back() + 1; member < m_tape.size(); member = m_tape.node(member).end) {
+            if (JsonValue(m_tape, member).key() == key) {
+                m_reader.failAt(pathOfOpenValue() + "." + std::string(key), "duplicate key");
+            }
+        }
+        m_key.assign(key);
         return true;
     }
     bool end_object() {
@@ -598,14 +758,23 @@ public:
         }
         return close();
     }
-    bool parse_error(std::size_t position, const std::string&, const Json::exception& error) {
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception& error) {
         throw DesignError(syntaxMessage(position, error.what()));
     }
 
 private:
     enum class State : std::uint8_t { BeforeTop, InTop, AtTopValue, InList, InValue, Done };
 
-    bool scalar(Json&& value) {
+    struct Scalar {
+        Kind kind = Kind::Null;
+        bool boolean = false;
+        std::int64_t integer = 0;
+        std::uint64_t unsignedValue = 0;
+        double real = 0;
+        std::string_view text;
+    };
+
+    bool scalar(const Scalar& value) {
         switch (m_state) {
             case State::BeforeTop:
                 m_reader.failAt("top level", kExpectObject);
@@ -613,51 +782,63 @@ private:
                 failElement(kExpectObject);
             case State::AtTopValue:
                 if (IsList(m_topKey)) failTop(kExpectArray);
-                m_reader.readTopValue(m_topKey, value);
+                put(value);
+                m_reader.readTopValue(m_topKey, JsonValue(m_tape, 0));
+                m_tape.clear();
                 m_state = State::InTop;
                 return true;
             default:
                 break;
         }
-        add(std::move(value));
+        put(value);
         return true;
     }
 
-    Json* add(Json&& value) {
-        if (m_stack.empty()) {
-            m_value = std::move(value);
-            return &m_value;
-        }
-        Json& parent = *m_stack.back();
-        if (parent.is_array()) {
-            parent.push_back(std::move(value));
-            return &parent.back();
-        }
-        Json& member = parent[m_key];  // a new key: key() refused repeated ones
-        member = std::move(value);
-        return &member;
+    void put(const Scalar& value) {
+        const std::uint32_t index = add(value.kind);
+        JsonTape::Node& node = m_tape.node(index);
+        node.boolean = value.boolean;
+        node.integer = value.integer;
+        node.unsignedValue = value.unsignedValue;
+        node.real = value.real;
+        if (value.kind == Kind::String) m_tape.setText(index, value.text);
     }
 
-    bool open(Json&& container) {
+    // A new node: the root of a fresh tape, or the next member or element of the innermost
+    // open container.
+    std::uint32_t add(Kind kind) {
+        if (m_stack.empty()) {
+            m_tape.clear();
+            return m_tape.add(kind, std::nullopt);
+        }
+        JsonTape::Node& parent = m_tape.node(m_stack.back());
+        ++parent.count;
+        if (parent.kind == Kind::Object) return m_tape.add(kind, m_key);  // a new key: key() refused repeated ones
+        return m_tape.add(kind, std::nullopt);
+    }
+
+    bool open(Kind container) {
         if (m_state != State::InValue) {
             m_outerState = m_state;
             m_state = State::InValue;
         }
-        m_stack.push_back(add(std::move(container)));
+        m_stack.push_back(add(container));
         return true;
     }
 
     bool close() {
+        m_tape.node(m_stack.back()).end = m_tape.size();
         m_stack.pop_back();
         if (!m_stack.empty()) return true;
+        const JsonValue root(m_tape, 0);
         if (m_outerState == State::InList) {
-            m_reader.readListElement(m_topKey, m_listIndex++, m_value);
+            m_reader.readListElement(m_topKey, m_listIndex++, root);
             m_state = State::InList;
         } else {
-            m_reader.readTopValue(m_topKey, m_value);
+            m_reader.readTopValue(m_topKey, root);
             m_state = State::InTop;
         }
-        m_value = Json();
+        m_tape.clear();
         return true;
     }
 
@@ -671,11 +852,11 @@ private:
         std::string out(TopKeyName(m_topKey));
         if (m_outerState == State::InList) out += "[" + std::to_string(m_listIndex) + "]";
         for (std::size_t i = 1; i < m_stack.size(); ++i) {
-            const Json& parent = *m_stack[i - 1];
-            if (parent.is_array()) {
-                out += "[" + std::to_string(parent.size() - 1) + "]";
+            const JsonTape::Node& parent = m_tape.node(m_stack[i - 1]);
+            if (parent.kind == Kind::Array) {
+                out += "[" + std::to_string(parent.count - 1) + "]";
             } else {
-                out += "." + std::prev(parent.end()).key();
+                out += "." + std::string(JsonValue(m_tape, m_stack[i]).key());
             }
         }
         return out;
@@ -717,17 +898,287 @@ private:
     TopKey m_topKey = TopKey::DesignFile;
     unsigned m_seenTopKeys = 0;
     std::size_t m_listIndex = 0;
-    Json m_value;
-    std::vector<Json*> m_stack;
+    JsonTape m_tape;
+    std::vector<std::uint32_t> m_stack;  // the open containers, outermost first
     std::string m_key;
+};
+
+// Reads the usual form of a description several times faster than the JSON library: plain JSON
+// whose numbers are whole and at most 18 digits long and whose texts have no \u escapes. It
+// sends the events the library's parser would send, in the same order, so the reader cannot
+// tell the two apart. Anything else, a syntax error above all, it does not judge: scan()
+// returns false and the caller reads the whole text again with the library, whose messages
+// name the place. A DesignError from the reader passes through, as the library would have
+// sent the same events up to it.
+class QuickScanner {
+public:
+    QuickScanner(std::string_view text, DescriptionEvents& events)
+        : m_at(text.data()), m_end(text.data() + text.size()), m_events(events) {}
+
+    bool scan() {
+        try {
+            skipBlanks();
+            value(0);
+            skipBlanks();
+            return m_at == m_end;
+        } catch (const GiveUp&) {
+            return false;
+        }
+    }
+
+private:
+    struct GiveUp {};
+    [[noreturn]] static void giveUp() { throw GiveUp{}; }
+
+    // Deeper nesting than a description needs is left to the library, which does not recurse.
+    static constexpr int kMaxDepth = 64;
+    static constexpr std::size_t kUnknownSize = static_cast<std::size_t>(-1);
+
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    void skipBlanks() {
+        while (m_at < m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t')) ++m_at;
+    }
+    void expect(char c) {
+        if (m_at == m_end || *m_at != c) giveUp();
+        ++m_at;
+    }
+
+    // At the first character of a value.
+    void value(int depth) {
+        if (m_at == m_end) giveUp();
+        switch (*m_at) {
+            case '{':
+                object(depth);
+                return;
+            case '[':
+                array(depth);
+                return;
+            case '"':
+                m_events.string(text());
+                return;
+            case 't':
+                literal("true");
+                m_events.boolean(true);
+                return;
+            case 'f':
+                literal("false");
+                m_events.boolean(false);
+                return;
+            case 'n':
+                literal("null");
+                m_events.null();
+                return;
+            default:
+                number();
+                return;
+        }
+    }
+
+    void object(int depth) {
+        if (depth >= kMaxDepth) giveUp();
+        ++m_at;
+        m_events.start_object(kUnknownSize);
+        skipBlanks();
+        if (m_at < m_end && *m_at == '}') {
+            ++m_at;
+            m_events.end_object();
+            return;
+        }
+        for (;;) {
+            if (m_at == m_end || *m_at != '"') giveUp();
+            m_events.key(text());
+            skipBlanks();
+            expect(':');
+            skipBlanks();
+            value(depth + 1);
+            skipBlanks();
+            if (m_at == m_end) giveUp();
+            if (*m_at == '}') {
+                ++m_at;
+                m_events.end_object();
+                return;
+            }
+            expect(',');
+            skipBlanks();
+        }
+    }
+
+    void array(int depth) {
+        if (depth >= kMaxDepth) giveUp();
+        ++m_at;
+        m_events.start_array(kUnknownSize);
+        skipBlanks();
+        if (m_at < m_end && *m_at == ']') {
+            ++m_at;
+            m_events.end_array();
+            return;
+        }
+        for (;;) {
+            value(depth + 1);
+            skipBlanks();
+            if (m_at == m_end) giveUp();
+            if (*m_at == ']') {
+                ++m_at;
+                m_events.end_array();
+                return;
+            }
+            expect(',');
+            skipBlanks();
+        }
+    }
+
+    void literal(std::string_view word) {
+        if (static_cast<std::size_t>(m_end - m_at) < word.size() || std::memcmp(m_at, word.data(), word.size()) != 0) {
+            giveUp();
+        }
+        m_at += word.size();
+    }
+
+    // -?(0|[1-9][0-9]*), at most 18 digits, not followed by a fraction, an exponent or another
+    // digit: such a number fits both 64-bit types exactly.
+    void number() {
+        const char* p = m_at;
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        const char* digits = p;
+        if (p == m_end || !isDigit(*p)) giveUp();
+        if (*p == '0') {
+            ++p;
+        } else {
+            while (p < m_end && isDigit(*p)) ++p;
+        }
+        if (p - digits > 18) giveUp();
+        if (p < m_end && (*p == '.' || *p == 'e' || *p == 'E' || isDigit(*p))) giveUp();
+        std::uint64_t magnitude = 0;
+        for (const char* d = digits; d < p; ++d) magnitude = magnitude * 10 + static_cast<std::uint64_t>(*d - '0');
+        m_at = p;
+        if (negative) {
+            m_events.number_integer(-static_cast<std::int64_t>(magnitude));
+        } else {
+            m_events.number_unsigned(magnitude);
+        }
+    }
+
+    // A text from its opening quote: a view into the description when it has no escapes,
+    // otherwise the decoded text in a buffer.
+    std::string_view text() {
+        ++m_at;
+        const char* start = m_at;
+        while (m_at < m_end) {
+            const auto c = static_cast<unsigned char>(*m_at);
+            if (c == '"') return std::string_view(start, static_cast<std::size_t>(m_at++ - start));
+            if (c == '\\') break;
+            if (c < 0x20) giveUp();
+            if (c >= 0x80) {
+                skipUtf8();
+            } else {
+                ++m_at;
+            }
+        }
+        m_buffer.assign(start, m_at);
+        while (m_at < m_end) {
+            const auto c = static_cast<unsigned char>(*m_at);
+            if (c == '"') {
+                ++m_at;
+                return m_buffer;
+            }
+            if (c < 0x20) giveUp();
+            if (c >= 0x80) {
+                const char* sequence = m_at;
+                skipUtf8();
+                m_buffer.append(sequence, m_at);
+                continue;
+            }
+            ++m_at;
+            if (c != '\\') {
+                m_buffer.push_back(static_cast<char>(c));
+                continue;
+            }
+            if (m_at == m_end) giveUp();
+            switch (*m_at++) {
+                case '"':
+                    m_buffer.push_back('"');
+                    break;
+                case '\\':
+                    m_buffer.push_back('\\');
+                    break;
+                case '/':
+                    m_buffer.push_back('/');
+                    break;
+                case 'b':
+                    m_buffer.push_back('\b');
+                    break;
+                case 'f':
+                    m_buffer.push_back('\f');
+                    break;
+                case 'n':
+                    m_buffer.push_back('\n');
+                    break;
+                case 'r':
+                    m_buffer.push_back('\r');
+                    break;
+                case 't':
+                    m_buffer.push_back('\t');
+                    break;
+                default:
+                    giveUp();  // \u, or no escape at all
+            }
+        }
+        giveUp();
+    }
+
+    // One well-formed UTF-8 sequence of two to four bytes: the sequences the library accepts.
+    void skipUtf8() {
+        const auto lead = static_cast<unsigned char>(*m_at);
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        int continuation = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            continuation = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            continuation = 2;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            continuation = 3;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            giveUp();
+        }
+        if (m_end - m_at <= continuation) giveUp();
+        ++m_at;
+        for (int i = 0; i < continuation; ++i, ++m_at) {
+            const auto c = static_cast<unsigned char>(*m_at);
+            if (c < low || c > high) giveUp();
+            low = 0x80;
+            high = 0xBF;
+        }
+    }
+
+    const char* m_at;
+    const char* m_end;
+    DescriptionEvents& m_events;
+    std::string m_buffer;
 };
 
 }  // namespace
 
 Design ParseDesignDescription(std::string_view text, std::string_view name) {
+    {
+        DescriptionReader reader(name);
+        DescriptionEvents events(reader, text);
+        if (QuickScanner(text, events).scan()) return reader.finish();
+    }
+    // What the quick scanner leaves, the JSON library reads from the start.
+    return ParseDesignDescriptionPlain(text, name);
+}
+
+Design ParseDesignDescriptionPlain(std::string_view text, std::string_view name) {
     DescriptionReader reader(name);
     DescriptionEvents events(reader, text);
-    Json::sax_parse(text.data(), text.data() + text.size(), &events);
+    nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &events);
     return reader.finish();
 }
 
@@ -741,15 +1192,47 @@ std::string ReadDesignFile(const std::string& path) {
     const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
     text.resize(sizeError ? 0 : static_cast<std::size_t>(size));
     std::size_t length = std::fread(text.data(), 1, text.size(), file.get());
-    while (length == text.size() && !std::ferror(file.get()) && !std::feof(file.get())) {
-        text.resize(text.size() + (std::size_t(1) << 16));
-        length += std::fread(text.data() + length, 1, text.size() - length, file.get());
+    // Grown only when more follows: growing copies the whole text.
+    char more[1 << 16];
+    while (length == text.size() && !std::ferror(file.get())) {
+        const std::size_t extra = std::fread(more, 1, sizeof more, file.get());
+        if (extra == 0) break;
+        text.append(more, extra);
+        length += extra;
     }
     if (std::ferror(file.get())) throw cannotRead(errno);
     text.resize(length);
     return text;
 }
 
-Design LoadDesignDescription(const std::string& path) { return ParseDesignDescription(ReadDesignFile(path), path); }
+DesignFileText::DesignFileText(const std::string& path) {
+#ifdef CORVANE_MAPPED_FILES
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        struct stat status {};
+        if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+            const auto size = static_cast<std::size_t>(status.st_size);
+            void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, descriptor, 0);
+            if (mapped != MAP_FAILED) {
+                m_mapped = static_cast<const char*>(mapped);
+                m_mappedSize = size;
+            }
+        }
+        ::close(descriptor);
+    }
+#endif
+    if (!m_mapped) m_read = ReadDesignFile(path);
+}
+
+DesignFileText::~DesignFileText() {
+#ifdef CORVANE_MAPPED_FILES
+    if (m_mapped) ::munmap(const_cast<char*>(m_mapped), m_mappedSize);
+#endif
+}
+
+Design LoadDesignDescription(const std::string& path) {
+    const DesignFileText file(path);
+    return ParseDesignDescription(file.text(), path);
+}
 
 }  // namespace corvane

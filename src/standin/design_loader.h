@@ -28,8 +28,32 @@ Design LoadDesignDescription(const std::string& path);
 // Reads a description from its text; `name` stands for the file, as `path` does above.
 Design ParseDesignDescription(std::string_view text, std::string_view name);
 
+// The same with the JSON library's parser alone. ParseDesignDescription scans the usual
+// descriptions itself, much faster, and hands everything else to this; the two give the same
+// design or the same message for every text (the tests compare them).
+Design ParseDesignDescriptionPlain(std::string_view text, std::string_view name);
+
 // The whole content of the file at `path`; a DesignError "<path>: cannot read: <reason>" when
 // it cannot be read.
 std::string ReadDesignFile(const std::string& path);
+
+// The whole content of the file at `path`, like ReadDesignFile, but a regular file is mapped
+// into memory instead of copied: for a description of a hundred megabytes, copying costs more
+// than reading it. Whatever cannot be mapped is read with ReadDesignFile, whose errors it
+// throws. The file must not be cut short while it is mapped.
+class DesignFileText {
+public:
+    explicit DesignFileText(const std::string& path);
+    ~DesignFileText();
+    DesignFileText(const DesignFileText&) = delete;
+    DesignFileText& operator=(const DesignFileText&) = delete;
+
+    std::string_view text() const { return m_mapped ? std::string_view(m_mapped, m_mappedSize) : m_read; }
+
+private:
+    const char* m_mapped = nullptr;
+    std::size_t m_mappedSize = 0;
+    std::string m_read;
+};
 
 }  // namespace corvane

@@ -11,7 +11,8 @@ bool IsSexprText(std::string_view text) {
 }
 
 Design LoadDesign(const std::string& path) {
-    const std::string text = ReadDesignFile(path);
+    const DesignFileText file(path);
+    const std::string_view text = file.text();
     if (IsSexprText(text)) return ParseKicadBoard(text, path);
     return ParseDesignDescription(text, path);
 }

@@ -8,7 +8,10 @@
 #include <fstream>
 #include <map>
 #include <numbers>
+#include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -288,6 +291,180 @@ TEST(DesignLoaderTest, DemoBoardIsAPlausibleBoard) {
             EXPECT_TRUE(design.padStyleById.count(design.pads[c.pads.begin + i].styleId)) << c.refDes;
         }
     }
+}
+
+// --- The quick scanner against the JSON library ---------------------------------------------
+
+// Everything a design holds, as text, so that two designs compare as a whole.
+std::string DesignDump(const Design& d) {
+    std::ostringstream out;
+    const auto range = [&out](IndexRange r) { out << r.begin << '+' << r.count << ' '; };
+    const auto item = [&](const DesignItem& i) {
+        out << "item " << i.itemType << ' ' << i.layerId << ' ' << i.data.index() << ' ';
+        if (const auto* l = std::get_if<DesignLine>(&i.data)) {
+            out << l->start.x << ',' << l->start.y << ' ' << l->end.x << ',' << l->end.y;
+        } else if (const auto* a = std::get_if<DesignArc>(&i.data)) {
+            out << a->center.x << ',' << a->center.y << ' ' << a->radius << ' ' << a->startAngleTenths << ' '
+                << a->endAngleTenths;
+        } else if (const auto* p = std::get_if<PolygonRef>(&i.data)) {
+            out << p->polygon;
+        } else if (const auto* pad = std::get_if<DesignPad>(&i.data)) {
+            out << pad->styleId << ' ' << pad->at.x << ',' << pad->at.y << ' ' << pad->pinNumber;
+        } else if (const auto* attribute = std::get_if<AttributeRef>(&i.data)) {
+            out << attribute->attribute;
+        }
+        out << '\n';
+    };
+    out << d.sourceName << '|' << d.designFile << '|' << d.relativeOrigin.x << ',' << d.relativeOrigin.y << '\n';
+    for (const auto& l : d.layers) out << "layer " << l.id << ' ' << l.name << '\n';
+    for (const auto& s : d.padStyles) {
+        out << "style " << s.id << ' ' << s.name << ' ' << s.holeDiameter << ' ' << s.type << ' ' << s.shapeType
+            << '\n';
+    }
+    for (const auto& i : d.items) item(i);
+    for (const auto& c : d.components) {
+        out << "component " << c.refDes << '|' << c.compType << '|' << c.patternName << ' ' << c.origin.x << ','
+            << c.origin.y << ' ' << c.rotationTenths << ' ' << c.isFlipped << ' ';
+        range(c.pads);
+        range(c.attributes);
+        range(c.items);
+        out << '\n';
+    }
+    for (const auto& p : d.pads)
+        out << "pad " << p.styleId << ' ' << p.at.x << ',' << p.at.y << ' ' << p.pinNumber << '\n';
+    for (const auto& i : d.componentItems) item(i);
+    for (const auto& a : d.attributes) out << "attribute " << a.name << '|' << a.value << '\n';
+    for (const auto& p : d.polygons) {
+        out << "polygon " << p.kind << ' ' << p.cornerX1 << ' ' << p.cornerY1 << ' ' << p.cornerX2 << ' ' << p.cornerY2
+            << ' ';
+        range(p.points);
+        out << '\n';
+    }
+    for (const auto& p : d.polygonPoints) out << "point " << p.x << ',' << p.y << '\n';
+    for (const auto& s : d.selection) out << "selected " << static_cast<int>(s.kind) << ' ' << s.index << '\n';
+    for (const auto& s : d.statuses) {
+        out << "status " << static_cast<int>(s.operation) << ' ' << s.call << ' ' << s.status << '\n';
+    }
+    for (const auto& [key, index] : std::map(d.componentByRefDes.begin(), d.componentByRefDes.end())) {
+        out << "refDes " << key << ' ' << index << '\n';
+    }
+    for (const auto& [key, index] : std::map(d.layerByName.begin(), d.layerByName.end())) {
+        out << "layerName " << key << ' ' << index << '\n';
+    }
+    for (const auto& [id, index] : std::map(d.layerById.begin(), d.layerById.end())) {
+        out << "layerId " << id << ' ' << index << '\n';
+    }
+    for (const auto& [id, index] : std::map(d.padStyleById.begin(), d.padStyleById.end())) {
+        out << "styleId " << id << ' ' << index << '\n';
+    }
+    for (const auto& [id, r] : std::map(d.layerItems.begin(), d.layerItems.end())) {
+        out << "layerItems " << id << ' ';
+        range(r);
+        out << '\n';
+    }
+    for (const std::uint32_t i : d.layerItemOrder) out << i << ' ';
+    return out.str();
+}
+
+// The design, or the message, that a text gives.
+std::string Outcome(Design (*parse)(std::string_view, std::string_view), std::string_view text) {
+    try {
+        return DesignDump(parse(text, "board.json"));
+    } catch (const DesignError& e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
+struct ScanCase {
+    const char* name;
+    std::string text;
+};
+
+class QuickScanTest : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(QuickScanTest, SameOutcomeAsTheLibrary) {
+    EXPECT_EQ(Outcome(ParseDesignDescription, GetParam().text), Outcome(ParseDesignDescriptionPlain, GetParam().text));
+}
+
+// A component whose refDes and attribute value carry the text given as JSON.
+std::string WithText(const std::string& jsonText) {
+    return R"({"components": [{"refDes": )" + jsonText +
+           R"(, "type": "T", "pattern": "P", "at": [0, 0], "attributes": [{"name": "N", "value": )" + jsonText +
+           "}]}]}";
+}
+std::string WithNumber(const std::string& number) {
+    return R"({"relativeOrigin": [)" + number + R"(, 0], "layers": [{"id": )" + number + R"(, "name": "L"}]})";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, QuickScanTest,
+    ::testing::Values(
+        ScanCase{"escapes", WithText(R"("a\"b\\c\/d\be\ff\ng\rh\ti")")},
+        ScanCase{"unicode_escape", WithText(R"("R\u00e91")")},
+        ScanCase{"surrogate_pair", WithText(R"("\ud83d\ude00")")}, ScanCase{"lone_surrogate", WithText(R"("\ud83d")")},
+        ScanCase{"bad_escape", WithText(R"("a\x")")}, ScanCase{"two_byte_utf8", WithText("\"R\xc3\xa9\"")},
+        ScanCase{"three_byte_utf8", WithText("\"\xe2\x82\xac\"")},
+        ScanCase{"four_byte_utf8", WithText("\"\xf0\x9f\x98\x80\"")},
+        ScanCase{"overlong_two_bytes", WithText("\"\xc0\x80\"")},
+        ScanCase{"overlong_three_bytes", WithText("\"\xe0\x80\x80\"")},
+        ScanCase{"utf8_surrogate", WithText("\"\xed\xa0\x80\"")},
+        ScanCase{"beyond_unicode", WithText("\"\xf4\x90\x80\x80\"")},
+        ScanCase{"cut_sequence", WithText("\"\xe2\x82\"")}, ScanCase{"lone_continuation", WithText("\"\x80\"")},
+        ScanCase{"control_character", WithText("\"a\tb\"")}, ScanCase{"delete_character", WithText("\"a\x7f\"")},
+        ScanCase{"unclosed_text", R"({"designFile": "abc)"}, ScanCase{"minus_zero", WithNumber("-0")},
+        ScanCase{"eighteen_digits", WithNumber("999999999999999999")},
+        ScanCase{"nineteen_digits", WithNumber("9999999999999999999")},
+        ScanCase{"twenty_one_digits", WithNumber("-999999999999999999999")}, ScanCase{"fraction", WithNumber("1.0")},
+        ScanCase{"exponent", WithNumber("1e2")}, ScanCase{"leading_zero", WithNumber("01")},
+        ScanCase{"plus_sign", WithNumber("+1")}, ScanCase{"lone_minus", WithNumber("-")},
+        ScanCase{"number_then_letter", WithNumber("7x")},
+        ScanCase{"literals", R"({"designFile": true, "layers": [{"id": null, "name": false}]})"},
+        ScanCase{"cut_literal", R"({"designFile": tru})"}, ScanCase{"blanks", " \r\n\t{ \"layers\" :\t[ ] }\r\n "},
+        ScanCase{"byte_order_mark", "\xef\xbb\xbf{}"}, ScanCase{"empty", ""}, ScanCase{"only_blanks", " \n"},
+        ScanCase{"trailing_comma", R"({"layers": [{"id": 1, "name": "L"},]})"},
+        ScanCase{"missing_colon", R"({"layers" []})"}, ScanCase{"trailing_text", "{} x"},
+        ScanCase{"unclosed_object", R"({"layers": [{"id": 1)"},
+        ScanCase{"deep_nesting",
+                 R"({"items": [{"type": "other", "layer": )" + std::string(200, '[') + std::string(200, ']') + "}]}"},
+        ScanCase{"semantic_error_before_syntax_error", R"({"layers": [{"id": 1, "colour": 2}], ]})"},
+        ScanCase{"duplicate_member", R"({"layers": [{"id": 1, "name": "L", "id": 2}]})"}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// The example board and many damaged copies of it: one byte removed, replaced or inserted, or a
+// piece repeated, at random places. Each gives the same design or message either way.
+TEST(QuickScanTest, DamagedDescriptionsGiveTheSameOutcome) {
+    std::ifstream file(CORVANE_SOURCE_DIR "/examples/demo.json", std::ios::binary);
+    const std::string demo((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(demo.empty());
+    EXPECT_EQ(Outcome(ParseDesignDescription, demo), Outcome(ParseDesignDescriptionPlain, demo));
+
+    const std::string bytes = "{}[],:\"\\-0123456789.eE tfnu\n\xc3\xa9\xff\x01";
+    std::mt19937 random(20011120);
+    int broken = 0;
+    for (int i = 0; i < 1500; ++i) {
+        std::string text = demo;
+        const std::size_t at = random() % text.size();
+        switch (random() % 4) {
+            case 0:
+                text.erase(at, 1);
+                break;
+            case 1:
+                text[at] = bytes[random() % bytes.size()];
+                break;
+            case 2:
+                text.insert(at, 1, bytes[random() % bytes.size()]);
+                break;
+            default:
+                text.insert(at, text.substr(random() % text.size(), 1 + random() % 40));
+                break;
+        }
+        const std::string quick = Outcome(ParseDesignDescription, text);
+        ASSERT_EQ(quick, Outcome(ParseDesignDescriptionPlain, text)) << "damaged copy " << i;
+        broken += quick.starts_with("error: ");
+    }
+    // Most damage breaks the description; some leaves it valid (a changed digit, a blank).
+    EXPECT_GT(broken, 750);
+    EXPECT_LT(broken, 1500);
 }
 
 }  // namespace
