@@ -357,14 +357,11 @@ void FillAttributeRecord(const DesignAttribute& attribute, WireByte* w) noexcept
 }  // namespace
 
 namespace {
-// The component whose refDes the argument carries, read to the field's width at most.
-std::optional<std::uint32_t> FindComponent(const Design& design, const char* refDes) noexcept {
-    if (!refDes) return std::nullopt;
+// The refDes argument as a key: read to the field's width at most.
+std::string_view RefDesArgumentKey(const char* refDes) noexcept {
     const void* nul = std::memchr(refDes, 0, kRefDesKeyWidth);
     const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - refDes) : kRefDesKeyWidth;
-    const auto it = design.componentByRefDes.find(std::string_view(refDes, length));
-    if (it == design.componentByRefDes.end()) return std::nullopt;
-    return it->second;
+    return std::string_view(refDes, length);
 }
 
 // A component's list by the cursor key, which is the component's index.
@@ -375,17 +372,32 @@ std::optional<IndexRange> ComponentList(const Design& design, std::int32_t key) 
 }
 
 template <IndexRange DesignComponent::*List, typename Fill>
-DbxStatus StartComponentWalk(const Design& design, const char* refDes, WireByte* cursor, Walk walk,
+DbxStatus StartComponentWalk(const Design& design, std::optional<std::uint32_t> c, WireByte* cursor, Walk walk,
                              Fill fill) noexcept {
-    const std::optional<std::uint32_t> c = FindComponent(design, refDes);
     if (!c) return kComponentNotFound;
     return StartWalk(cursor, walk, static_cast<std::int32_t>(*c), design.components[*c].*List, fill);
 }
 }  // namespace
 
+std::optional<std::uint32_t> StandinLibrary::findComponent(const char* refDes) noexcept {
+    if (!refDes) return std::nullopt;
+    const std::string_view key = RefDesArgumentKey(refDes);
+    if (m_lastLookup && key == std::string_view(m_lastLookup->refDes.data(), m_lastLookup->length)) {
+        return m_lastLookup->component;
+    }
+    const auto it = m_design.componentByRefDes.find(key);
+    const std::optional<std::uint32_t> found =
+        it == m_design.componentByRefDes.end() ? std::nullopt : std::optional<std::uint32_t>(it->second);
+    m_lastLookup.emplace();
+    std::memcpy(m_lastLookup->refDes.data(), key.data(), key.size());
+    m_lastLookup->length = key.size();
+    m_lastLookup->component = found;
+    return found;
+}
+
 DbxStatus StandinLibrary::TGetFirstCompPad(WireByte* context, const char* refDes, WireByte* pad) noexcept {
     if (const auto status = admit(Op::TGetFirstCompPad, context, pad)) return *status;
-    return StartComponentWalk<&DesignComponent::pads>(m_design, refDes, pad + kPadCursor, Walk::CompPads,
+    return StartComponentWalk<&DesignComponent::pads>(m_design, findComponent(refDes), pad + kPadCursor, Walk::CompPads,
                                                       [&](std::uint32_t i) { FillPadRecord(m_design.pads[i], pad); });
 }
 
@@ -400,7 +412,7 @@ DbxStatus StandinLibrary::TGetNextCompPad(WireByte* context, WireByte* pad) noex
 DbxStatus StandinLibrary::TGetFirstCompItem(WireByte* context, const char* refDes, WireByte* item) noexcept {
     if (const auto status = admit(Op::TGetFirstCompItem, context, item)) return *status;
     return StartComponentWalk<&DesignComponent::items>(
-        m_design, refDes, item + kItemCursor, Walk::CompItems,
+        m_design, findComponent(refDes), item + kItemCursor, Walk::CompItems,
         [&](std::uint32_t i) { fillItem(m_design.componentItems[i], item); });
 }
 
@@ -415,7 +427,7 @@ DbxStatus StandinLibrary::TGetNextCompItem(WireByte* context, WireByte* item) no
 DbxStatus StandinLibrary::TGetFirstCompAttribute(WireByte* context, const char* refDes, WireByte* attribute) noexcept {
     if (const auto status = admit(Op::TGetFirstCompAttribute, context, attribute)) return *status;
     return StartComponentWalk<&DesignComponent::attributes>(
-        m_design, refDes, attribute + kAttributeCursor, Walk::CompAttributes,
+        m_design, findComponent(refDes), attribute + kAttributeCursor, Walk::CompAttributes,
         [&](std::uint32_t i) { FillAttributeRecord(m_design.attributes[i], attribute); });
 }
 

@@ -64,6 +64,10 @@ private:
     // missing record. Nothing when the call goes on.
     std::optional<DbxStatus> admit(DbxOperation operation, const WireByte* context, const void* record) noexcept;
 
+    // The component whose refDes the argument carries. The program asks for one component's
+    // pads, attributes and items one after the other, so the last look-up is kept.
+    std::optional<std::uint32_t> findComponent(const char* refDes) noexcept;
+
     void fillItem(const DesignItem& item, WireByte* wire) const noexcept;
     void fillSelected(const DesignSelection& entry, WireByte* wire) const noexcept;
 
@@ -72,6 +76,12 @@ private:
     std::array<std::vector<std::pair<std::uint32_t, DbxStatus>>, kDbxOperationCount> m_script;
     std::array<std::uint64_t, kDbxOperationCount> m_calls{};
     std::uint32_t m_session = 0;  // 0: not connected
+    struct RefDesLookup {
+        std::array<char, kRefDesKeyWidth> refDes{};
+        std::size_t length = 0;
+        std::optional<std::uint32_t> component;
+    };
+    std::optional<RefDesLookup> m_lastLookup;
 };
 
 }  // namespace corvane
