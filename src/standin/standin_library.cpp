@@ -127,6 +127,11 @@ StandinLibrary::StandinLibrary(Design design) : m_design(std::move(design)) {
         m_script[static_cast<std::size_t>(s.operation)].emplace_back(s.call, s.status);
     }
     for (auto& entries : m_script) std::sort(entries.begin(), entries.end());
+    // Two components may share a refDes (a KiCad board allows it); the index names the first.
+    m_ownsRefDes.assign(m_design.components.size(), false);
+    for (const auto& [key, index] : m_design.componentByRefDes) {
+        if (index < m_ownsRefDes.size()) m_ownsRefDes[index] = true;
+    }
 }
 
 void StandinLibrary::setSelectedComponents(const std::vector<std::string>& refDes) {
@@ -205,11 +210,12 @@ void StandinLibrary::fillItem(const DesignItem& item, WireByte* w) const noexcep
     }
 }
 
-void StandinLibrary::fillSelected(const DesignSelection& entry, WireByte* w) const noexcept {
+void StandinLibrary::fillSelected(const DesignSelection& entry, WireByte* w) noexcept {
     if (entry.kind == DesignSelection::Kind::Item) {
         fillItem(m_design.items[entry.index], w);
         return;
     }
+    m_lastComponent = entry.index;
     std::memset(w, 0, wire::kItemSize);
     WriteI32(w + wire::kItemType, kItemComponent);
     FillComponent(m_design.components[entry.index], w + wire::kComponentBlock);
@@ -321,17 +327,16 @@ DbxStatus StandinLibrary::TGetNextSelectedItem(WireByte* context, WireByte* item
 
 // --- Components ---------------------------------------------------------------------------
 
-namespace {
-void FillComponentRecord(const DesignComponent& component, WireByte* w) noexcept {
+void StandinLibrary::fillComponent(std::uint32_t index, WireByte* w) noexcept {
+    m_lastComponent = index;
     std::memset(w, 0, wire::kComponentSize);
-    FillComponent(component, w);
+    FillComponent(m_design.components[index], w);
 }
-}  // namespace
 
 DbxStatus StandinLibrary::TGetFirstComponent(WireByte* context, WireByte* component) noexcept {
     if (const auto status = admit(Op::TGetFirstComponent, context, component)) return *status;
     return StartWalk(component + kComponentCursor, Walk::Components, 0, *WholeList(0, m_design.components.size()),
-                     [&](std::uint32_t i) { FillComponentRecord(m_design.components[i], component); });
+                     [&](std::uint32_t i) { fillComponent(i, component); });
 }
 
 DbxStatus StandinLibrary::TGetNextComponent(WireByte* context, WireByte* component) noexcept {
@@ -339,7 +344,7 @@ DbxStatus StandinLibrary::TGetNextComponent(WireByte* context, WireByte* compone
     return ContinueWalk(
         component + kComponentCursor, Walk::Components,
         [this](std::int32_t key) { return WholeList(key, m_design.components.size()); },
-        [&](std::uint32_t i) { FillComponentRecord(m_design.components[i], component); });
+        [&](std::uint32_t i) { fillComponent(i, component); });
 }
 
 // --- A component's pads, items and attributes ---------------------------------------------
@@ -382,17 +387,13 @@ DbxStatus StartComponentWalk(const Design& design, std::optional<std::uint32_t> 
 std::optional<std::uint32_t> StandinLibrary::findComponent(const char* refDes) noexcept {
     if (!refDes) return std::nullopt;
     const std::string_view key = RefDesArgumentKey(refDes);
-    if (m_lastLookup && key == std::string_view(m_lastLookup->refDes.data(), m_lastLookup->length)) {
-        return m_lastLookup->component;
+    if (m_lastComponent && m_ownsRefDes[*m_lastComponent] &&
+        key == RefDesKey(m_design.components[*m_lastComponent].refDes)) {
+        return m_lastComponent;
     }
     const auto it = m_design.componentByRefDes.find(key);
-    const std::optional<std::uint32_t> found =
-        it == m_design.componentByRefDes.end() ? std::nullopt : std::optional<std::uint32_t>(it->second);
-    m_lastLookup.emplace();
-    std::memcpy(m_lastLookup->refDes.data(), key.data(), key.size());
-    m_lastLookup->length = key.size();
-    m_lastLookup->component = found;
-    return found;
+    if (it == m_design.componentByRefDes.end()) return std::nullopt;
+    return it->second;
 }
 
 DbxStatus StandinLibrary::TGetFirstCompPad(WireByte* context, const char* refDes, WireByte* pad) noexcept {

@@ -64,24 +64,23 @@ private:
     // missing record. Nothing when the call goes on.
     std::optional<DbxStatus> admit(DbxOperation operation, const WireByte* context, const void* record) noexcept;
 
-    // The component whose refDes the argument carries. The program asks for one component's
-    // pads, attributes and items one after the other, so the last look-up is kept.
+    // The component whose refDes the argument carries. The program asks for the pads,
+    // attributes and items of the component that a walk has just answered with, so that one is
+    // tried before the refDes index: on a large board each search of the index misses the
+    // caches.
     std::optional<std::uint32_t> findComponent(const char* refDes) noexcept;
 
     void fillItem(const DesignItem& item, WireByte* wire) const noexcept;
-    void fillSelected(const DesignSelection& entry, WireByte* wire) const noexcept;
+    void fillSelected(const DesignSelection& entry, WireByte* wire) noexcept;
+    void fillComponent(std::uint32_t index, WireByte* wire) noexcept;
 
     Design m_design;
     // The scripted statuses of each operation, by call number (0: every call), sorted.
     std::array<std::vector<std::pair<std::uint32_t, DbxStatus>>, kDbxOperationCount> m_script;
     std::array<std::uint64_t, kDbxOperationCount> m_calls{};
-    std::uint32_t m_session = 0;  // 0: not connected
-    struct RefDesLookup {
-        std::array<char, kRefDesKeyWidth> refDes{};
-        std::size_t length = 0;
-        std::optional<std::uint32_t> component;
-    };
-    std::optional<RefDesLookup> m_lastLookup;
+    std::uint32_t m_session = 0;                   // 0: not connected
+    std::optional<std::uint32_t> m_lastComponent;  // the last a walk answered with
+    std::vector<bool> m_ownsRefDes;                // by component: the refDes index leads to it
 };
 
 }  // namespace corvane

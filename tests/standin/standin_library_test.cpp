@@ -249,6 +249,43 @@ TEST_F(StandinTest, ComponentListsFollowTheRefDes) {
     EXPECT_EQ(dbx.TGetFirstCompItem(unknown, item), kComponentNotFound);
 }
 
+// A board may give two components one refDes (a KiCad board allows it): the refDes then names
+// the first, also right after the walk has answered with the second. A record kept from
+// earlier in the walk still finds its own component.
+TEST(StandinRefDesTest, ASharedRefDesNamesTheFirstComponent) {
+    Design design = ParseDesignDescription(
+        R"({"components": [
+              {"refDes": "R1", "type": "T", "pattern": "P", "at": [0, 0],
+               "pads": [{"style": 1, "at": [1, 1], "pin": 1}]},
+              {"refDes": "R2", "type": "T", "pattern": "P", "at": [0, 0],
+               "pads": [{"style": 1, "at": [2, 2], "pin": 1}]},
+              {"refDes": "R3", "type": "T", "pattern": "P", "at": [0, 0],
+               "pads": [{"style": 1, "at": [3, 3], "pin": 1}]}
+            ]})",
+        "t.json");
+    design.components[1].refDes = "R1";
+    design.componentByRefDes.erase("R2");
+    StandinLibrary library(std::move(design));
+    DbxConnection dbx(library);
+    ASSERT_EQ(dbx.TOpenDesign("pcb"), kDbxOk);
+
+    DbxComponent first;
+    ASSERT_EQ(dbx.TGetFirstComponent(first), kDbxOk);
+    DbxComponent second = first;
+    ASSERT_EQ(dbx.TGetNextComponent(second), kDbxOk);
+    EXPECT_EQ(second.refDes, "R1");
+    DbxPad pad;
+    ASSERT_EQ(dbx.TGetFirstCompPad(second, pad), kDbxOk);
+    EXPECT_EQ(pad.x, 1);
+
+    DbxComponent third = second;
+    ASSERT_EQ(dbx.TGetNextComponent(third), kDbxOk);
+    ASSERT_EQ(dbx.TGetFirstCompPad(first, pad), kDbxOk);
+    EXPECT_EQ(pad.x, 1);
+    ASSERT_EQ(dbx.TGetFirstCompPad(third, pad), kDbxOk);
+    EXPECT_EQ(pad.x, 3);
+}
+
 TEST_F(StandinTest, PadStylesAndShapes) {
     DbxPadStyle style;
     ASSERT_EQ(dbx.TGetPadStyle(1, style), kDbxOk);
