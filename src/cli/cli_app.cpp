@@ -79,14 +79,30 @@ std::optional<std::string> WriteTables(const WorkTables& tables, const std::stri
 
 }  // namespace
 
-int RunCli(const CliOptions& options, CliEnvironment& environment) {
-    std::unique_ptr<StandinLibrary> library;
-    try {
-        library = std::make_unique<StandinLibrary>(LoadDesign(options.designPath));
-        if (!options.select.empty()) library->setSelectedComponents(options.select);
-    } catch (const std::exception& error) {
-        environment.err << "error: " << error.what() << '\n';
-        return kExitUsage;
+int RunCli(const CliOptions& options, CliEnvironment& environment, const EditorLibraryLoader& editorLibrary) {
+    std::unique_ptr<DbxLibrary> library;
+    if (options.designPath.empty() && editorLibrary) {
+        // The editor's library: one that cannot be loaded is shown as the window shows it, in a
+        // message box, and the program ends as after a failed first connection.
+        if (!options.select.empty()) {
+            environment.err << "error: --select needs a design; the editor's own selection is used\n";
+            return kExitUsage;
+        }
+        try {
+            library = editorLibrary();
+        } catch (const std::exception& error) {
+            environment.err << error.what() << '\n';
+            return kExitEndedWithoutWriting;
+        }
+    } else {
+        try {
+            auto standin = std::make_unique<StandinLibrary>(LoadDesign(options.designPath));
+            if (!options.select.empty()) standin->setSelectedComponents(options.select);
+            library = std::move(standin);
+        } catch (const std::exception& error) {
+            environment.err << "error: " << error.what() << '\n';
+            return kExitUsage;
+        }
     }
 
     CliView view(environment.err, options.answerYes);
@@ -119,18 +135,20 @@ int RunCli(const CliOptions& options, CliEnvironment& environment) {
     return written.boardWritten && written.libraryWritten ? kExitWritten : kExitWriteFailed;
 }
 
-int CliMain(const std::vector<std::string>& arguments, CliEnvironment& environment) {
-    auto parsed = ParseCliOptions(arguments);
+int CliMain(const std::vector<std::string>& arguments, CliEnvironment& environment,
+            const EditorLibraryLoader& editorLibrary) {
+    const bool editorLibraryAvailable = static_cast<bool>(editorLibrary);
+    auto parsed = ParseCliOptions(arguments, editorLibraryAvailable);
     if (auto* usage = std::get_if<CliUsageError>(&parsed)) {
         environment.err << "error: " << usage->message << "\n(corvane-cli --help lists the options)\n";
         return kExitUsage;
     }
     const CliOptions& options = std::get<CliOptions>(parsed);
     if (options.help) {
-        environment.out << CliHelpText();
+        environment.out << CliHelpText(editorLibraryAvailable);
         return kExitWritten;
     }
-    return RunCli(options, environment);
+    return RunCli(options, environment, editorLibrary);
 }
 
 }  // namespace corvane

@@ -4,11 +4,13 @@
 #include <ctime>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 
 #include "cli/cli_options.h"
 
 namespace corvane {
 
+class DbxLibrary;
 class FileSeam;
 
 enum CliExitCode {
@@ -25,9 +27,14 @@ struct CliEnvironment {
     std::function<std::tm()> clock;
 };
 
-int RunCli(const CliOptions& options, CliEnvironment& environment);
+// Loads the editor's own DBX library, or throws an exception whose message says why it could
+// not. Where there is one (Windows), a run without a design connects to the editor through it.
+using EditorLibraryLoader = std::function<std::unique_ptr<DbxLibrary>()>;
+
+int RunCli(const CliOptions& options, CliEnvironment& environment, const EditorLibraryLoader& editorLibrary = {});
 
 // The whole program: parses the arguments, runs, returns the exit status.
-int CliMain(const std::vector<std::string>& arguments, CliEnvironment& environment);
+int CliMain(const std::vector<std::string>& arguments, CliEnvironment& environment,
+            const EditorLibraryLoader& editorLibrary = {});
 
 }  // namespace corvane

@@ -20,12 +20,18 @@ std::vector<std::string> SplitCommas(const std::string& text) {
 
 }  // namespace
 
-std::string CliHelpText() {
-    return "Usage: corvane-cli DESIGN [options]\n"
-           "\n"
-           "Opens DESIGN (a design description, .json) in the stand-in editor, connects to it through DBX\n"
-           "as the window does, runs one conversion and writes the IDF 2.0 board file (.BRD) and library\n"
-           "file (.LIB) next to the design path that DBX reports.\n"
+std::string CliHelpText(bool editorLibrary) {
+    std::string text = editorLibrary ? "Usage: corvane-cli [DESIGN] [options]\n" : "Usage: corvane-cli DESIGN [options]\n";
+    text += "\n"
+            "Opens DESIGN (a design description, .json) in the stand-in editor, connects to it through DBX\n"
+            "as the window does, runs one conversion and writes the IDF 2.0 board file (.BRD) and library\n"
+            "file (.LIB) next to the design path that DBX reports.\n";
+    if (editorLibrary) {
+        text += "Without DESIGN, connects in the same way to the design open in the PCB editor, through the\n"
+                "editor's dbx32.dll from this program's folder or the system's search path (PATH), never from\n"
+                "the current directory.\n";
+    }
+    return text +
            "\n"
            "Options:\n"
            "  --units inch|mil          output units (default inch)\n"
@@ -47,7 +53,8 @@ std::string CliHelpText() {
            "no); 2 usage error, rejected option text or invalid design; 3 a file could not be written.\n";
 }
 
-std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::string>& arguments) {
+std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::string>& arguments,
+                                                        bool designOptional) {
     CliOptions options;
     bool haveDesign = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -96,7 +103,7 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
             return CliUsageError{"more than one design given: '" + argument + "'"};
         }
     }
-    if (!haveDesign && !options.help) return CliUsageError{"no design given"};
+    if (!haveDesign && !options.help && !designOptional) return CliUsageError{"no design given"};
     return options;
 }
 

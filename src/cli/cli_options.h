@@ -25,9 +25,11 @@ struct CliUsageError {
     std::string message;
 };
 
-std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::string>& arguments);
+// `designOptional`: the editor's own library is there to connect to without a design.
+std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::string>& arguments,
+                                                        bool designOptional = false);
 
-// The text that --help prints.
-std::string CliHelpText();
+// The text that --help prints; `editorLibrary` adds how a run without a design connects.
+std::string CliHelpText(bool editorLibrary = false);
 
 }  // namespace corvane

@@ -9,6 +9,10 @@
 #include "idf/file_commit.h"
 #include "idf/idf_date.h"
 
+#ifdef _WIN32
+#include "win/dbx32_library.h"
+#endif
+
 namespace {
 
 std::optional<std::int64_t> SourceDateEpoch() {
@@ -29,7 +33,12 @@ int main(int argc, char** argv) {
     corvane::CliEnvironment environment{std::cout, std::cerr, files,
                                         [epoch] { return corvane::IdfClockReading(epoch); }};
     try {
+#ifdef _WIN32
+        // Without a design, the editor's own dbx32.dll.
+        return corvane::CliMain(arguments, environment, corvane::LoadDbx32Library);
+#else
         return corvane::CliMain(arguments, environment);
+#endif
     } catch (const std::exception& error) {
         std::cerr << "error: " << error.what() << '\n';
         return corvane::kExitUsage;

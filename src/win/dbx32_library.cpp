@@ -1,0 +1,304 @@
+#include "win/dbx32_library.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cwctype>
+
+namespace corvane {
+namespace {
+
+// Every operation with the bytes of arguments it pops (4 per argument on 32-bit Windows).
+constexpr Dbx32Export kOpenDesign{"TOpenDesign", 16};
+constexpr Dbx32Export kCloseDesign{"TCloseDesign", 8};
+constexpr Dbx32Export kGetDesignInfo{"TGetDesignInfo", 8};
+constexpr Dbx32Export kGetLayerByName{"TGetLayerByName", 12};
+constexpr Dbx32Export kGetLayerById{"TGetLayerById", 12};
+constexpr Dbx32Export kGetFirstLayerItem{"TGetFirstLayerItem", 12};
+constexpr Dbx32Export kGetNextLayerItem{"TGetNextLayerItem", 8};
+constexpr Dbx32Export kGetFirstSelectedItem{"TGetFirstSelectedItem", 8};
+constexpr Dbx32Export kGetNextSelectedItem{"TGetNextSelectedItem", 8};
+constexpr Dbx32Export kGetFirstComponent{"TGetFirstComponent", 8};
+constexpr Dbx32Export kGetNextComponent{"TGetNextComponent", 8};
+constexpr Dbx32Export kGetFirstCompPad{"TGetFirstCompPad", 12};
+constexpr Dbx32Export kGetNextCompPad{"TGetNextCompPad", 8};
+constexpr Dbx32Export kGetFirstCompItem{"TGetFirstCompItem", 12};
+constexpr Dbx32Export kGetNextCompItem{"TGetNextCompItem", 8};
+constexpr Dbx32Export kGetFirstCompAttribute{"TGetFirstCompAttribute", 12};
+constexpr Dbx32Export kGetNextCompAttribute{"TGetNextCompAttribute", 8};
+constexpr Dbx32Export kGetPadStyle{"TGetPadStyle", 12};
+constexpr Dbx32Export kGetPadShapeByLayer{"TGetPadShapeByLayer", 16};
+constexpr Dbx32Export kGetFirstPolyPoint{"TGetFirstPolyPoint", 12};
+constexpr Dbx32Export kGetNextPolyPoint{"TGetNextPolyPoint", 8};
+
+// A wide text in the system code page, the code page of every text the program shows.
+std::string Narrow(std::wstring_view text) {
+    if (text.empty()) return {};
+    const int size = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr,
+                          nullptr);
+    return narrow;
+}
+
+// The system's text for an error code, without its line end, followed by the code.
+std::string SystemReason(DWORD error) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+        0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text(buffer != nullptr ? buffer : L"", length);
+    if (buffer != nullptr) ::LocalFree(buffer);
+    while (!text.empty() && std::iswspace(text.back())) text.pop_back();
+    if (text.empty()) text = L"Unknown error";
+    return Narrow(text) + " (error " + std::to_string(error) + ")";
+}
+
+std::wstring ModulePath(HMODULE module) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+std::wstring JoinPath(const std::wstring& folder, std::wstring_view name) {
+    std::wstring path = folder;
+    if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path.push_back(L'\\');
+    path.append(name);
+    return path;
+}
+
+// A folder named without reference to the current drive or directory: "C:\x", "C:/x" or "\\server\share".
+bool IsAbsoluteFolder(std::wstring_view folder) {
+    if (folder.size() >= 3 && std::iswalpha(folder[0]) && folder[1] == L':' && (folder[2] == L'\\' || folder[2] == L'/')) {
+        return true;
+    }
+    return folder.size() >= 2 && (folder[0] == L'\\' || folder[0] == L'/') && folder[1] == folder[0];
+}
+
+std::wstring SameFolderKey(std::wstring folder) {
+    while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+    for (wchar_t& c : folder) c = c == L'/' ? L'\\' : static_cast<wchar_t>(std::towlower(c));
+    return folder;
+}
+
+std::wstring SystemFolder(UINT(WINAPI* query)(LPWSTR, UINT)) {
+    std::wstring folder(MAX_PATH, L'\0');
+    UINT length = query(folder.data(), static_cast<UINT>(folder.size()));
+    if (length > folder.size()) {
+        folder.resize(length);
+        length = query(folder.data(), static_cast<UINT>(folder.size()));
+    }
+    folder.resize(length <= folder.size() ? length : 0);
+    return folder;
+}
+
+std::wstring EnvironmentText(const wchar_t* name) {
+    const DWORD size = ::GetEnvironmentVariableW(name, nullptr, 0);
+    if (size == 0) return {};
+    std::wstring value(size, L'\0');
+    const DWORD length = ::GetEnvironmentVariableW(name, value.data(), size);
+    value.resize(length < size ? length : 0);
+    return value;
+}
+
+// Finds one operation under its names; throws naming it when none is exported.
+template <typename Entry>
+void Bind(HMODULE module, const std::string& path, const Dbx32Export& operation, Entry& entry) {
+    const std::vector<std::string> names = Dbx32ExportNames(operation);
+    for (const std::string& name : names) {
+        if (FARPROC address = ::GetProcAddress(module, name.c_str())) {
+            // void (*)() is the generic function pointer that any other may be cast through.
+            entry = reinterpret_cast<Entry>(reinterpret_cast<void (*)()>(address));
+            return;
+        }
+    }
+    const DWORD error = ::GetLastError();
+    std::string tried;
+    for (const std::string& name : names) tried += (tried.empty() ? "" : ", ") + name;
+    throw Dbx32LoadError("The DBX library " + path + " has no operation " + operation.name + " (looked up as " +
+                         tried + "): " + SystemReason(error));
+}
+
+template <typename Record>
+Record* As(WireByte* bytes) {
+    return reinterpret_cast<Record*>(bytes);
+}
+
+}  // namespace
+
+std::vector<std::string> Dbx32ExportNames(const Dbx32Export& operation) {
+    const std::string plain = operation.name;
+    const std::string suffix = "@" + std::to_string(operation.stackBytes);
+    return {plain, "_" + plain + suffix, plain + suffix};
+}
+
+std::vector<std::wstring> Dbx32SearchFolders(const std::wstring& programFolder, const std::wstring& systemFolder,
+                                             const std::wstring& windowsFolder, const std::wstring& pathVariable) {
+    std::vector<std::wstring> folders;
+    std::vector<std::wstring> keys;
+    auto add = [&](std::wstring folder) {
+        if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"') {
+            folder = folder.substr(1, folder.size() - 2);
+        }
+        if (!IsAbsoluteFolder(folder)) return;
+        std::wstring key = SameFolderKey(folder);
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) return;
+        keys.push_back(std::move(key));
+        folders.push_back(std::move(folder));
+    };
+    add(programFolder);
+    add(systemFolder);
+    add(windowsFolder);
+    std::size_t start = 0;
+    while (start <= pathVariable.size()) {
+        const std::size_t end = std::min(pathVariable.find(L';', start), pathVariable.size());
+        add(pathVariable.substr(start, end - start));
+        start = end + 1;
+    }
+    return folders;
+}
+
+Dbx32Library::Dbx32Library(void* module, std::string path, const Dbx32Entries& entries)
+    : m_module(module), m_path(std::move(path)), m_entries(entries) {}
+
+Dbx32Library::~Dbx32Library() { ::FreeLibrary(static_cast<HMODULE>(m_module)); }
+
+DbxStatus Dbx32Library::TOpenDesign(std::int32_t reserved, std::int32_t timeout, const char* applicationName,
+                                    WireByte* context) noexcept {
+    return m_entries.TOpenDesign(reserved, timeout, applicationName, As<Dbx32Context>(context));
+}
+DbxStatus Dbx32Library::TCloseDesign(WireByte* context, const char* name) noexcept {
+    return m_entries.TCloseDesign(As<Dbx32Context>(context), name);
+}
+DbxStatus Dbx32Library::TGetDesignInfo(WireByte* context, WireByte* designInfo) noexcept {
+    return m_entries.TGetDesignInfo(As<Dbx32Context>(context), As<Dbx32DesignInfo>(designInfo));
+}
+DbxStatus Dbx32Library::TGetLayerByName(WireByte* context, const char* layerName, WireByte* layer) noexcept {
+    return m_entries.TGetLayerByName(As<Dbx32Context>(context), layerName, As<Dbx32Layer>(layer));
+}
+DbxStatus Dbx32Library::TGetLayerById(WireByte* context, std::int32_t layerId, WireByte* layer) noexcept {
+    return m_entries.TGetLayerById(As<Dbx32Context>(context), layerId, As<Dbx32Layer>(layer));
+}
+DbxStatus Dbx32Library::TGetFirstLayerItem(WireByte* context, std::int32_t layerId, WireByte* item) noexcept {
+    return m_entries.TGetFirstLayerItem(As<Dbx32Context>(context), layerId, As<Dbx32Item>(item));
+}
+DbxStatus Dbx32Library::TGetNextLayerItem(WireByte* context, WireByte* item) noexcept {
+    return m_entries.TGetNextLayerItem(As<Dbx32Context>(context), As<Dbx32Item>(item));
+}
+DbxStatus Dbx32Library::TGetFirstSelectedItem(WireByte* context, WireByte* item) noexcept {
+    return m_entries.TGetFirstSelectedItem(As<Dbx32Context>(context), As<Dbx32Item>(item));
+}
+DbxStatus Dbx32Library::TGetNextSelectedItem(WireByte* context, WireByte* item) noexcept {
+    return m_entries.TGetNextSelectedItem(As<Dbx32Context>(context), As<Dbx32Item>(item));
+}
+DbxStatus Dbx32Library::TGetFirstComponent(WireByte* context, WireByte* component) noexcept {
+    return m_entries.TGetFirstComponent(As<Dbx32Context>(context), As<Dbx32Component>(component));
+}
+DbxStatus Dbx32Library::TGetNextComponent(WireByte* context, WireByte* component) noexcept {
+    return m_entries.TGetNextComponent(As<Dbx32Context>(context), As<Dbx32Component>(component));
+}
+DbxStatus Dbx32Library::TGetFirstCompPad(WireByte* context, const char* refDes, WireByte* pad) noexcept {
+    return m_entries.TGetFirstCompPad(As<Dbx32Context>(context), refDes, As<Dbx32Pad>(pad));
+}
+DbxStatus Dbx32Library::TGetNextCompPad(WireByte* context, WireByte* pad) noexcept {
+    return m_entries.TGetNextCompPad(As<Dbx32Context>(context), As<Dbx32Pad>(pad));
+}
+DbxStatus Dbx32Library::TGetFirstCompItem(WireByte* context, const char* refDes, WireByte* item) noexcept {
+    return m_entries.TGetFirstCompItem(As<Dbx32Context>(context), refDes, As<Dbx32Item>(item));
+}
+DbxStatus Dbx32Library::TGetNextCompItem(WireByte* context, WireByte* item) noexcept {
+    return m_entries.TGetNextCompItem(As<Dbx32Context>(context), As<Dbx32Item>(item));
+}
+DbxStatus Dbx32Library::TGetFirstCompAttribute(WireByte* context, const char* refDes, WireByte* attribute) noexcept {
+    return m_entries.TGetFirstCompAttribute(As<Dbx32Context>(context), refDes, As<Dbx32Attribute>(attribute));
+}
+DbxStatus Dbx32Library::TGetNextCompAttribute(WireByte* context, WireByte* attribute) noexcept {
+    return m_entries.TGetNextCompAttribute(As<Dbx32Context>(context), As<Dbx32Attribute>(attribute));
+}
+DbxStatus Dbx32Library::TGetPadStyle(WireByte* context, std::int32_t styleId, WireByte* padStyle) noexcept {
+    return m_entries.TGetPadStyle(As<Dbx32Context>(context), styleId, As<Dbx32PadStyle>(padStyle));
+}
+DbxStatus Dbx32Library::TGetPadShapeByLayer(WireByte* context, std::int32_t styleId, std::int32_t layerId,
+                                            WireByte* padShape) noexcept {
+    return m_entries.TGetPadShapeByLayer(As<Dbx32Context>(context), styleId, layerId, As<Dbx32PadShape>(padShape));
+}
+DbxStatus Dbx32Library::TGetFirstPolyPoint(WireByte* context, std::int32_t polygonId, WireByte* polyPoint) noexcept {
+    return m_entries.TGetFirstPolyPoint(As<Dbx32Context>(context), polygonId, As<Dbx32PolyPoint>(polyPoint));
+}
+DbxStatus Dbx32Library::TGetNextPolyPoint(WireByte* context, WireByte* polyPoint) noexcept {
+    return m_entries.TGetNextPolyPoint(As<Dbx32Context>(context), As<Dbx32PolyPoint>(polyPoint));
+}
+
+std::unique_ptr<Dbx32Library> LoadDbx32LibraryFile(const std::wstring& path) {
+    // The library's own folder comes first for the DLLs it needs in turn.
+    HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (module == nullptr) {
+        throw Dbx32LoadError("Could not load the DBX library " + Narrow(path) + ": " + SystemReason(::GetLastError()));
+    }
+    const std::string loadedPath = Narrow(ModulePath(module));
+    Dbx32Entries entries;
+    try {
+        Bind(module, loadedPath, kOpenDesign, entries.TOpenDesign);
+        Bind(module, loadedPath, kCloseDesign, entries.TCloseDesign);
+        Bind(module, loadedPath, kGetDesignInfo, entries.TGetDesignInfo);
+        Bind(module, loadedPath, kGetLayerByName, entries.TGetLayerByName);
+        Bind(module, loadedPath, kGetLayerById, entries.TGetLayerById);
+        Bind(module, loadedPath, kGetFirstLayerItem, entries.TGetFirstLayerItem);
+        Bind(module, loadedPath, kGetNextLayerItem, entries.TGetNextLayerItem);
+        Bind(module, loadedPath, kGetFirstSelectedItem, entries.TGetFirstSelectedItem);
+        Bind(module, loadedPath, kGetNextSelectedItem, entries.TGetNextSelectedItem);
+        Bind(module, loadedPath, kGetFirstComponent, entries.TGetFirstComponent);
+        Bind(module, loadedPath, kGetNextComponent, entries.TGetNextComponent);
+        Bind(module, loadedPath, kGetFirstCompPad, entries.TGetFirstCompPad);
+        Bind(module, loadedPath, kGetNextCompPad, entries.TGetNextCompPad);
+        Bind(module, loadedPath, kGetFirstCompItem, entries.TGetFirstCompItem);
+        Bind(module, loadedPath, kGetNextCompItem, entries.TGetNextCompItem);
+        Bind(module, loadedPath, kGetFirstCompAttribute, entries.TGetFirstCompAttribute);
+        Bind(module, loadedPath, kGetNextCompAttribute, entries.TGetNextCompAttribute);
+        Bind(module, loadedPath, kGetPadStyle, entries.TGetPadStyle);
+        Bind(module, loadedPath, kGetPadShapeByLayer, entries.TGetPadShapeByLayer);
+        Bind(module, loadedPath, kGetFirstPolyPoint, entries.TGetFirstPolyPoint);
+        Bind(module, loadedPath, kGetNextPolyPoint, entries.TGetNextPolyPoint);
+    } catch (...) {
+        ::FreeLibrary(module);
+        throw;
+    }
+    return std::make_unique<Dbx32Library>(module, loadedPath, entries);
+}
+
+std::unique_ptr<Dbx32Library> LoadDbx32LibraryFrom(const std::vector<std::wstring>& folders) {
+    for (const std::wstring& folder : folders) {
+        const std::wstring path = JoinPath(folder, kDbx32FileName);
+        if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return LoadDbx32LibraryFile(path);
+    }
+    std::string searched;
+    for (const std::wstring& folder : folders) searched += (searched.empty() ? "" : "; ") + Narrow(folder);
+    throw Dbx32LoadError("Could not load the DBX library " + Narrow(kDbx32FileName) + " (looked in " + searched +
+                         "): " + SystemReason(ERROR_MOD_NOT_FOUND));
+}
+
+std::unique_ptr<DbxLibrary> LoadDbx32Library() {
+    return LoadDbx32LibraryFrom(Dbx32SearchFolders(FolderOf(ModulePath(nullptr)), SystemFolder(::GetSystemDirectoryW),
+                                                   SystemFolder(::GetWindowsDirectoryW), EnvironmentText(L"PATH")));
+}
+
+}  // namespace corvane
