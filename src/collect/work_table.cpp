@@ -21,17 +21,16 @@ std::pair<std::size_t, std::size_t> CellRange(std::string_view row, std::size_t 
     return {begin, tab == std::string_view::npos ? row.size() : tab};
 }
 
-// Drops every cell after the first `cells` cells of a row text: the text ends before the TAB
-// that ends the last cell kept.
-void KeepCells(std::string& row, std::size_t cells) {
-    if (cells == 0) {
-        row.clear();
-        return;
-    }
+// The length of a row text without every cell after the first `cells` cells: the text ends
+// before the TAB that ends the last cell kept.
+std::size_t KeptLength(std::string_view row, std::size_t cells) {
+    if (cells == 0) return 0;
     std::size_t tab = row.find('\t');
-    for (std::size_t c = 1; c < cells && tab != std::string::npos; ++c) tab = row.find('\t', tab + 1);
-    if (tab != std::string::npos) row.erase(tab);
+    for (std::size_t c = 1; c < cells && tab != std::string_view::npos; ++c) tab = row.find('\t', tab + 1);
+    return tab == std::string_view::npos ? row.size() : tab;
 }
+
+constexpr std::size_t kBlockSize = std::size_t{1} << 16;
 
 }  // namespace
 
@@ -41,41 +40,52 @@ WorkTable::WorkTable(std::vector<std::string> headers) : m_columnCount(headers.s
         if (i > 0) row.push_back('\t');
         row += headers[i];
     }
-    m_rows.push_back(std::move(row));
+    m_rows.push_back(store(row));
+}
+
+WorkTable::RowSpan WorkTable::store(std::string_view text) {
+    if (m_blocks.empty() || m_blocks.back().size() + text.size() > kBlockSize) {
+        m_blocks.emplace_back().reserve(std::max(kBlockSize, text.size()));
+    }
+    std::string& block = m_blocks.back();
+    const RowSpan span{static_cast<std::uint32_t>(m_blocks.size() - 1), static_cast<std::uint32_t>(block.size()),
+                       static_cast<std::uint32_t>(text.size())};
+    block.append(text);
+    return span;
 }
 
 // Fewer columns drop the cells beyond them, so a later widening shows empty cells there.
 void WorkTable::setColumnCount(std::size_t columns) {
     if (columns < m_columnCount) {
-        for (std::string& row : m_rows) KeepCells(row, columns);
+        for (RowSpan& row : m_rows) row.length = static_cast<std::uint32_t>(KeptLength(text(row), columns));
     }
     m_columnCount = columns;
 }
 
 std::string_view WorkTable::cell(std::size_t row, std::size_t column) const {
     if (row >= m_rows.size() || column >= m_columnCount) return {};
-    const std::string_view text = m_rows[row];
-    const auto [begin, end] = CellRange(text, column);
+    const std::string_view rowText = text(m_rows[row]);
+    const auto [begin, end] = CellRange(rowText, column);
     if (begin == std::string_view::npos) return {};
-    return text.substr(begin, end - begin);
+    return rowText.substr(begin, end - begin);
 }
 
-void WorkTable::setCell(std::size_t row, std::size_t column, std::string_view text) {
+void WorkTable::setCell(std::size_t row, std::size_t column, std::string_view cellText) {
     assert(column < m_columnCount && "a cell beyond the table's columns");
-    std::string& rowText = m_rows.at(row);
+    std::string rowText(text(m_rows.at(row)));
     auto [begin, end] = CellRange(rowText, column);
     if (begin == std::string::npos) {
         const std::size_t tabs = static_cast<std::size_t>(std::count(rowText.begin(), rowText.end(), '\t'));
         rowText.append(column - tabs, '\t');
         begin = end = rowText.size();
     }
-    rowText.replace(begin, end - begin, text);
+    rowText.replace(begin, end - begin, cellText);
+    m_rows[row] = store(rowText);
 }
 
 // Cells beyond the column count are not kept.
 void WorkTable::appendRow(std::string_view tabJoinedCells) {
-    m_rows.emplace_back(tabJoinedCells);
-    KeepCells(m_rows.back(), m_columnCount);
+    m_rows.push_back(store(tabJoinedCells.substr(0, KeptLength(tabJoinedCells, m_columnCount))));
 }
 
 void WorkTable::sortRows(std::size_t first, std::size_t last, std::size_t firstKey, std::size_t lastKey,
@@ -100,10 +110,10 @@ void WorkTable::sortRows(std::size_t first, std::size_t last, std::size_t firstK
         }
         return false;
     });
-    std::vector<std::string> sorted;
+    std::vector<RowSpan> sorted;
     sorted.reserve(count);
-    for (std::size_t index : order) sorted.push_back(std::move(m_rows[first + index]));
-    std::move(sorted.begin(), sorted.end(), m_rows.begin() + static_cast<std::ptrdiff_t>(first));
+    for (std::size_t index : order) sorted.push_back(m_rows[first + index]);
+    std::copy(sorted.begin(), sorted.end(), m_rows.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,12 +37,28 @@ public:
     void sortRows(std::size_t first, std::size_t last, std::size_t firstKey, std::size_t lastKey, bool ascending);
 
     // The whole row as cells joined by TAB (trailing empty cells may be left out).
-    std::string_view rowText(std::size_t row) const { return m_rows[row]; }
+    std::string_view rowText(std::size_t row) const { return text(m_rows[row]); }
 
 private:
+    // Where a row's text lies: its block, its first byte there and its length.
+    struct RowSpan {
+        std::uint32_t block = 0;
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+    };
+
+    std::string_view text(const RowSpan& row) const {
+        return std::string_view(m_blocks[row.block]).substr(row.offset, row.length);
+    }
+    // Copies the text to the end of the last block (or of a new one) and tells where it went.
+    RowSpan store(std::string_view text);
+
     std::size_t m_columnCount;
-    // Each row is kept as its cells joined by TAB: one allocation per row at most.
-    std::vector<std::string> m_rows;
+    // Each row is kept as its cells joined by TAB, the rows packed one after another into
+    // blocks of 64 KiB: no allocation per row, and sorting moves only the spans. A row whose
+    // text changes is stored anew; the old text stays unused in its block.
+    std::vector<std::string> m_blocks;
+    std::vector<RowSpan> m_rows;
 };
 
 }  // namespace corvane

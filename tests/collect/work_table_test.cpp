@@ -75,6 +75,34 @@ TEST(WorkTableTest, ReadsOutsideTheTableAsEmpty) {
 
 // Sorting: each case lists the rows as "tag key1 key2" (the tag in column 0, the keys in columns
 // 1 and 2), the rows, key columns and direction of the sort, and the tags in the order expected.
+// Many rows, a row longer than any block, rows rewritten by setCell and a copy that goes on
+// on its own: every row keeps its own cells.
+TEST(WorkTableTest, ManyAndLongRowsKeepTheirCells) {
+    WorkTable table({"Type", "X", "Y"});
+    const auto rowFor = [](int i) {
+        return "Row" + std::to_string(i) + "\t" + std::to_string(i * 7) + "\t-" + std::to_string(i);
+    };
+    const std::string longCell(200000, 'x');
+    for (int i = 1; i <= 20000; ++i) table.appendRow(i == 5000 ? "Long\t" + longCell : rowFor(i));
+    for (int i = 1; i <= 20000; i += 3) table.setCell(static_cast<std::size_t>(i), 2, "set" + std::to_string(i));
+    WorkTable copy = table;
+    copy.appendRow("Copy\t1\t2");
+    table.appendRow("Own\t3\t4");
+    for (int i = 1; i <= 20000; ++i) {
+        const auto row = static_cast<std::size_t>(i);
+        if (i == 5000) {
+            EXPECT_EQ(table.cell(row, 1), longCell);
+            continue;
+        }
+        EXPECT_EQ(table.cell(row, 0), "Row" + std::to_string(i)) << i;
+        EXPECT_EQ(table.cell(row, 1), std::to_string(i * 7)) << i;
+        EXPECT_EQ(table.cell(row, 2), i % 3 == 1 ? "set" + std::to_string(i) : "-" + std::to_string(i)) << i;
+        ASSERT_EQ(copy.rowText(row), table.rowText(row)) << i;
+    }
+    EXPECT_EQ(RowCells(copy, 20001), (Cells{"Copy", "1", "2"}));
+    EXPECT_EQ(RowCells(table, 20001), (Cells{"Own", "3", "4"}));
+}
+
 struct SortCase {
     const char* name;
     std::vector<std::string> rows;  // data rows 1..n, cells separated by TAB
