@@ -1,5 +1,6 @@
 #include "collect/component_extents.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -113,6 +114,9 @@ void AddArc(ExtentBox& box, const DbxArcBlock& arc, const DbxComponent& componen
         end = arc.endAngle;
         if (start > end) end += kFullTurnTenths;
     }
+    // Past one full turn the points come round again and move nothing, so one turn is all that
+    // is sampled: angles near the ends of 32 bits would otherwise ask for hundreds of millions.
+    end = std::min(end, start + kFullTurnTenths);
     for (std::int64_t a = start; a <= end; a += kArcStepTenths) {
         const double phi = DegToRad(static_cast<double>(a) / 10.0);
         const double x = RoundHalfEven(std::cos(phi) * arc.radius + arc.centerX - component.originX);

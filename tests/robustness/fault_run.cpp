@@ -1,0 +1,244 @@
+#include "robustness/fault_run.h"
+
+#include "dbx/status_text.h"
+#include "standin/standin_library.h"
+#include "support/dialogue_harness.h"
+#include "support/memory_files.h"
+
+namespace corvane::testing {
+namespace {
+
+using Op = DbxOperation;
+
+// Passes every call on and writes it, with its status, into the timeline.
+class TimelineLibrary final : public DbxLibrary {
+public:
+    TimelineLibrary(DbxLibrary& inner, std::vector<TimelineEvent>& timeline) : m_inner(inner), m_timeline(timeline) {}
+
+    DbxStatus TOpenDesign(std::int32_t reserved, std::int32_t timeout, const char* name, WireByte* c) noexcept override {
+        return Note(Op::TOpenDesign, m_inner.TOpenDesign(reserved, timeout, name, c));
+    }
+    DbxStatus TCloseDesign(WireByte* c, const char* name) noexcept override {
+        return Note(Op::TCloseDesign, m_inner.TCloseDesign(c, name));
+    }
+    DbxStatus TGetDesignInfo(WireByte* c, WireByte* r) noexcept override {
+        return Note(Op::TGetDesignInfo, m_inner.TGetDesignInfo(c, r));
+    }
+    DbxStatus TGetLayerByName(WireByte* c, const char* name, WireByte* r) noexcept override {
+        return Note(Op::TGetLayerByName, m_inner.TGetLayerByName(c, name, r), name);
+    }
+    DbxStatus TGetLayerById(WireByte* c, std::int32_t id, WireByte* r) noexcept override {
+        return Note(Op::TGetLayerById, m_inner.TGetLayerById(c, id, r));
+    }
+    DbxStatus TGetFirstLayerItem(WireByte* c, std::int32_t id, WireByte* r) noexcept override {
+        return Note(Op::TGetFirstLayerItem, m_inner.TGetFirstLayerItem(c, id, r));
+    }
+    DbxStatus TGetNextLayerItem(WireByte* c, WireByte* r) noexcept override {
+        return Note(Op::TGetNextLayerItem, m_inner.TGetNextLayerItem(c, r));
+    }
+    DbxStatus TGetFirstSelectedItem(WireByte* c, WireByte* r) noexcept override {
+        return Note(Op::TGetFirstSelectedItem, m_inner.TGetFirstSelectedItem(c, r));
+    }
+    DbxStatus TGetNextSelectedItem(WireByte* c, WireByte* r) noexcept override {
+        return Note(Op::TGetNextSelectedItem, m_inner.TGetNextSelectedItem(c, r));
+    }
+    DbxStatus TGetFirstComponent(WireByte* c, WireByte* r) noexcept override {
+        return Note(Op::TGetFirstComponent, m_inner.TGetFirstComponent(c, r));
+    }
+    DbxStatus TGetNextComponent(WireByte* c, WireByte* r) noexcept override {
+        return Note(Op::TGetNextComponent, m_inner.TGetNextComponent(c, r));
+    }
+    DbxStatus TGetFirstCompPad(WireByte* c, const char* ref, WireByte* r) noexcept override {
+        return Note(Op::TGetFirstCompPad, m_inner.TGetFirstCompPad(c, ref, r));
+    }
+    DbxStatus TGetNextCompPad(WireByte* c, WireByte* r) noexcept override {
+        return Note(Op::TGetNextCompPad, m_inner.TGetNextCompPad(c, r));
+    }
+    DbxStatus TGetFirstCompItem(WireByte* c, const char* ref, WireByte* r) noexcept override {
+        return Note(Op::TGetFirstCompItem, m_inner.TGetFirstCompItem(c, ref, r));
+    }
+    DbxStatus TGetNextCompItem(WireByte* c, WireByte* r) noexcept override {
+        return Note(Op::TGetNextCompItem, m_inner.TGetNextCompItem(c, r));
+    }
+    DbxStatus TGetFirstCompAttribute(WireByte* c, const char* ref, WireByte* r) noexcept override {
+        return Note(Op::TGetFirstCompAttribute, m_inner.TGetFirstCompAttribute(c, ref, r));
+    }
+    DbxStatus TGetNextCompAttribute(WireByte* c, WireByte* r) noexcept override {
+        return Note(Op::TGetNextCompAttribute, m_inner.TGetNextCompAttribute(c, r));
+    }
+    DbxStatus TGetPadStyle(WireByte* c, std::int32_t id, WireByte* r) noexcept override {
+        return Note(Op::TGetPadStyle, m_inner.TGetPadStyle(c, id, r));
+    }
+    DbxStatus TGetPadShapeByLayer(WireByte* c, std::int32_t id, std::int32_t layer, WireByte* r) noexcept override {
+        return Note(Op::TGetPadShapeByLayer, m_inner.TGetPadShapeByLayer(c, id, layer, r));
+    }
+    DbxStatus TGetFirstPolyPoint(WireByte* c, std::int32_t id, WireByte* r) noexcept override {
+        return Note(Op::TGetFirstPolyPoint, m_inner.TGetFirstPolyPoint(c, id, r));
+    }
+    DbxStatus TGetNextPolyPoint(WireByte* c, WireByte* r) noexcept override {
+        return Note(Op::TGetNextPolyPoint, m_inner.TGetNextPolyPoint(c, r));
+    }
+
+    std::array<std::uint64_t, kDbxOperationCount> calls{};
+
+private:
+    DbxStatus Note(Op operation, DbxStatus status, const char* text = nullptr) noexcept {
+        ++calls[static_cast<std::size_t>(operation)];
+        TimelineEvent event;
+        event.operation = operation;
+        event.status = status;
+        if (text) event.text = text;
+        m_timeline.push_back(std::move(event));
+        return status;
+    }
+
+    DbxLibrary& m_inner;
+    std::vector<TimelineEvent>& m_timeline;
+};
+
+// A window view that writes status lines and message boxes into the timeline and answers Yes.
+class TimelineView final : public DialogueView {
+public:
+    explicit TimelineView(std::vector<TimelineEvent>& timeline) : m_timeline(timeline) {}
+
+    void watch(const Dialogue& dialogue) { m_dialogue = &dialogue; }
+
+    MessageAnswer ShowMessage(const MessageBoxRequest& request) override {
+        TimelineEvent event;
+        event.kind = TimelineEvent::Kind::Box;
+        event.text = request.text;
+        m_timeline.push_back(std::move(event));
+        return request.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+    }
+    void StatusChanged(int line) override {
+        TimelineEvent event;
+        event.kind = TimelineEvent::Kind::Status;
+        event.line = line;
+        event.text = m_dialogue->state().status[static_cast<std::size_t>(line)];
+        m_timeline.push_back(std::move(event));
+    }
+    void Refresh() override {}
+    void SetFocus(Control control) override { m_focus = control; }
+    Control ActiveControl() override { return m_focus; }
+    void ShowWindow() override {}
+    void SetTimerEnabled(bool) override {}
+    void ShowAbout() override {}
+    void Quit() override {}
+
+private:
+    std::vector<TimelineEvent>& m_timeline;
+    const Dialogue* m_dialogue = nullptr;
+    Control m_focus = Control::other;
+};
+
+constexpr const char* kSelectionQuestion =
+    "Some objets are selected on PCB!\r\nContinue with only these selected components?";
+
+bool IsReportedFirstCall(DbxStatus status) { return status != kDbxOk && status != kDbxNoMoreItems; }
+
+}  // namespace
+
+FaultRunResult RunWithFault(const Design& design, const std::optional<Fault>& fault) {
+    Design faulty = design;
+    if (fault) faulty.statuses.push_back({fault->operation, fault->call, fault->status});
+    StandinLibrary standin(std::move(faulty));
+
+    FaultRunResult result;
+    TimelineLibrary library(standin, result.timeline);
+    TimelineView view(result.timeline);
+    MemoryFiles files;
+    Dialogue dialogue(DialogueEnvironment{library, files, FixedClock}, view);
+    view.watch(dialogue);
+
+    dialogue.Load();
+    dialogue.Activate();
+    dialogue.StartClick();
+
+    result.state = dialogue.state();
+    result.written = dialogue.lastWrite();
+    result.designPath = dialogue.designPath();
+    result.files = files.files;
+    result.calls = library.calls;
+    return result;
+}
+
+namespace {
+
+// The status that decides the first activation: its open's, or after "Server Terminated" the
+// retry's.
+DbxStatus FirstOpenStatus(const std::vector<TimelineEvent>& timeline) {
+    constexpr DbxStatus kServerTerminated = 32102;
+    bool retried = false;
+    for (const TimelineEvent& event : timeline) {
+        if (event.kind != TimelineEvent::Kind::Call || event.operation != Op::TOpenDesign) continue;
+        if (event.status == kServerTerminated && !retried) {
+            retried = true;
+            continue;
+        }
+        return event.status;
+    }
+    return kServerTerminated;
+}
+
+}  // namespace
+
+bool FirstOpenFailed(const std::vector<TimelineEvent>& timeline) { return FirstOpenStatus(timeline) != kDbxOk; }
+
+std::vector<std::string> PrescribedBoxes(const std::vector<TimelineEvent>& timeline) {
+    enum class Phase { Activation, Outline, BoardHoles, Components, Writers };
+    std::vector<std::string> boxes;
+    auto box = [&](DbxStatus status) { boxes.push_back("DBX - " + DbxStatusText(status)); };
+
+    if (FirstOpenFailed(timeline)) {
+        box(FirstOpenStatus(timeline));
+        return boxes;
+    }
+
+    Phase phase = Phase::Activation;
+    bool inExtentScan = false;  // the component's extent scan has begun
+    bool selectionChecked = false;
+    for (const TimelineEvent& event : timeline) {
+        if (event.kind == TimelineEvent::Kind::Status) {
+            if (event.line == 0) {
+                if (event.text == "Getting board outline and cutouts...") phase = Phase::Outline;
+                if (event.text == "Getting drilled holes...") phase = Phase::BoardHoles;
+                if (event.text == "Getting more drilled holes and components...") phase = Phase::Components;
+                if (event.text.rfind("Board file saved as ", 0) == 0) phase = Phase::Writers;
+            } else if (event.text.rfind("Scanning component ", 0) == 0) {
+                inExtentScan = false;
+            }
+            continue;
+        }
+        if (event.kind != TimelineEvent::Kind::Call) continue;
+        const DbxStatus s = event.status;
+        switch (event.operation) {
+            case Op::TGetFirstSelectedItem:
+                // Start's selection check asks its question when something is selected.
+                if (!selectionChecked && s == kDbxOk) boxes.push_back(kSelectionQuestion);
+                selectionChecked = true;
+                break;
+            case Op::TGetLayerByName:
+                if (phase == Phase::Outline && event.text == "BOARD" && s != kDbxOk) box(s);
+                break;
+            case Op::TGetFirstLayerItem:
+            case Op::TGetPadStyle:
+                if (phase == Phase::BoardHoles && IsReportedFirstCall(s)) box(s);
+                break;
+            case Op::TGetFirstComponent:
+            case Op::TGetFirstCompAttribute:
+                if (phase == Phase::Components && IsReportedFirstCall(s)) box(s);
+                break;
+            case Op::TGetFirstCompItem:
+                inExtentScan = true;
+                break;
+            case Op::TGetFirstCompPad:
+                if (phase == Phase::Components && !inExtentScan && IsReportedFirstCall(s)) box(s);
+                break;
+            default:
+                break;
+        }
+    }
+    return boxes;
+}
+
+}  // namespace corvane::testing
