@@ -145,22 +145,21 @@ void CompDefIndex::addRow(std::string_view typeText, std::string_view heightText
         const auto letter = static_cast<unsigned char>(typeText[bracket + 1]);
         if (!m_highestLetter || letter > *m_highestLetter) m_highestLetter = letter;
     }
-    if (m_baseNames.find(base) == m_baseNames.end()) m_baseNames.emplace(base);
+    m_baseNames.add(base, {});
     // The first row with this base name and height is the one the search finds.
-    m_typeByBaseAndHeight.try_emplace(keyOf(base, heightText), typeText);
+    m_typeByBaseAndHeight.add(keyOf(base, heightText), typeText);
 }
 
 CompDefIndex::Match CompDefIndex::find(std::string_view typeName, std::string_view heightText) {
     Match match;
     // A type name with a TAB matches no row: a cell never holds one.
-    const auto row = m_typeByBaseAndHeight.find(keyOf(typeName, heightText));
-    if (row != m_typeByBaseAndHeight.end()) {
+    if (const std::optional<std::string_view> row = m_typeByBaseAndHeight.find(keyOf(typeName, heightText))) {
         match.found = true;
-        match.typeName = row->second;
+        match.typeName.assign(*row);
         return match;
     }
     match.typeName.assign(typeName);
-    if (m_baseNames.find(typeName) == m_baseNames.end()) return match;
+    if (!m_baseNames.find(typeName)) return match;
     // Another height of a known base name: the letter after the highest of the whole table. No
     // code follows 255, so from there on that last letter is given again.
     unsigned char letter = 'A';

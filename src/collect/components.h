@@ -2,14 +2,12 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "collect/conversion.h"
+#include "collect/text_table.h"
 #include "collect/work_table.h"
 
 namespace corvane {
@@ -45,14 +43,10 @@ private:
     // The key of a base name and a height: the two joined by TAB, which no cell holds.
     const std::string& keyOf(std::string_view base, std::string_view heightText);
 
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
-    };
-
     // Base name and height -> the "Type" text of the first row with both.
-    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> m_typeByBaseAndHeight;
-    std::unordered_set<std::string, TextHash, std::equal_to<>> m_baseNames;
+    TextTable m_typeByBaseAndHeight;
+    // Base name -> nothing: the base names that some row has.
+    TextTable m_baseNames;
     std::optional<unsigned char> m_highestLetter;
     std::string m_key;
 };
