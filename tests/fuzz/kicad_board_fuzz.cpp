@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DbxLayer layer;
     DbxItem item;
     for (const DesignLayer& l : library.design().layers) {
-        if (dbx.TGetLayerByName(l.name, layer) == kDbxOk) WalkItems(dbx, item, dbx.TGetFirstLayerItem(layer.layerId, item));
+        if (dbx.TGetLayerByName(l.name, layer) == kDbxOk)
+            WalkItems(dbx, item, dbx.TGetFirstLayerItem(layer.layerId, item));
     }
     DbxComponent component;
     DbxPad pad;

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -200,6 +201,7 @@ private:
     std::map<std::string, std::int32_t, std::less<>> m_layerIds;  // KiCad layer name -> layer id
     std::map<PadStyleKey, std::int32_t> m_padStyles;
     std::unordered_set<std::string> m_refDes;
+    std::unordered_map<std::string, int> m_nextSuffix;  // a repeated reference -> its next suffix
     std::int64_t m_thicknessNanometres = kDefaultThicknessNanometres;
 };
 
@@ -481,9 +483,12 @@ void BoardReader::addStandInOutline(const std::vector<FootprintDrawing>& drawing
 std::string BoardReader::uniqueRefDes(std::string refDes) {
     if (refDes.empty()) refDes = kNoReference;
     std::string candidate(RefDesKey(refDes));
-    for (int n = 2; m_refDes.count(candidate); ++n) {
-        const std::string suffix = "-" + std::to_string(n);
-        candidate = refDes.substr(0, std::min(refDes.size(), kRefDesKeyWidth - suffix.size())) + suffix;
+    if (m_refDes.count(candidate)) {
+        int& n = m_nextSuffix.try_emplace(candidate, 2).first->second;
+        do {
+            const std::string suffix = "-" + std::to_string(n++);
+            candidate = refDes.substr(0, std::min(refDes.size(), kRefDesKeyWidth - suffix.size())) + suffix;
+        } while (m_refDes.count(candidate));
     }
     m_refDes.insert(candidate);
     return candidate;

@@ -102,7 +102,8 @@ std::optional<DesignPoint> ToDbxPoint(KicadPoint point) {
 }
 
 std::int32_t DegreesToTenths(double degrees) {
-    double tenths = std::fmod(RoundHalfEven(degrees * 10), 3600.0);
+    // Within one turn first (exactly), so that no angle overflows when it is made tenths.
+    double tenths = std::fmod(RoundHalfEven(std::fmod(degrees, 360.0) * 10), 3600.0);
     if (tenths < 0) tenths += 3600;
     if (tenths >= 3600) tenths = 0;  // -0.0 and the like
     return static_cast<std::int32_t>(tenths);
