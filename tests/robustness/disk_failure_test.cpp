@@ -163,8 +163,8 @@ TEST_P(DiskFailure, ReportsTheFileAndKeepsWhatWasThere) {
     dialogue.StartClick();
 
     const std::string failingPath = (std::string(c.failingKind) == "board" ? board : library).string();
-    EXPECT_EQ(view.boxTexts(), std::vector<std::string>{"Could not write the " + std::string(c.failingKind) +
-                                                        " file " + failingPath + ": " + c.reason});
+    EXPECT_EQ(view.boxTexts(), std::vector<std::string>{"Could not write the " + std::string(c.failingKind) + " file " +
+                                                        failingPath + ": " + c.reason});
 
     // The board file is written and reported only when the library file is the one failing;
     // the failing file and everything after it keep what they were.
@@ -202,8 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                  FaultyDisk::kPermissionDenied},
         DiskCase{"read_only_folder_refuses_the_library_file", Obstacle::None, "LIB", Step::Create, "library",
                  FaultyDisk::kPermissionDenied},
-        DiskCase{"board_write_fails_half_way", Obstacle::None, "BRD", Step::WriteHalf, "board",
-                 FaultyDisk::kReason},
+        DiskCase{"board_write_fails_half_way", Obstacle::None, "BRD", Step::WriteHalf, "board", FaultyDisk::kReason},
         DiskCase{"board_flush_fails", Obstacle::None, "BRD", Step::Flush, "board", FaultyDisk::kReason},
         DiskCase{"board_rename_fails", Obstacle::None, "BRD", Step::Rename, "board", FaultyDisk::kReason},
         DiskCase{"library_write_fails_half_way", Obstacle::None, "LIB", Step::WriteHalf, "library",

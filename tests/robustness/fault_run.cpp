@@ -15,7 +15,8 @@ class TimelineLibrary final : public DbxLibrary {
 public:
     TimelineLibrary(DbxLibrary& inner, std::vector<TimelineEvent>& timeline) : m_inner(inner), m_timeline(timeline) {}
 
-    DbxStatus TOpenDesign(std::int32_t reserved, std::int32_t timeout, const char* name, WireByte* c) noexcept override {
+    DbxStatus TOpenDesign(std::int32_t reserved, std::int32_t timeout, const char* name,
+                          WireByte* c) noexcept override {
         return Note(Op::TOpenDesign, m_inner.TOpenDesign(reserved, timeout, name, c));
     }
     DbxStatus TCloseDesign(WireByte* c, const char* name) noexcept override {

@@ -21,8 +21,8 @@ struct TimelineEvent {
     enum class Kind { Call, Status, Box };
     Kind kind = Kind::Call;
     DbxOperation operation = DbxOperation::TOpenDesign;  // Call
-    std::string text;   // Call: the layer name of TGetLayerByName; Status, Box: the text
-    int line = 0;       // Status: the status line
+    std::string text;      // Call: the layer name of TGetLayerByName; Status, Box: the text
+    int line = 0;          // Status: the status line
     DbxStatus status = 0;  // Call: what the call answered
 };
 
@@ -38,7 +38,7 @@ struct FaultRunResult {
     DialogueState state;
     IdfWriteResult written;
     std::string designPath;
-    std::map<std::string, std::string> files;  // what is on the (memory) disk afterwards
+    std::map<std::string, std::string> files;               // what is on the (memory) disk afterwards
     std::array<std::uint64_t, kDbxOperationCount> calls{};  // calls made, by operation
 };
 

@@ -143,7 +143,8 @@ void ReadOutline(FileReader& in) {
             firstX = f[1];
             firstY = f[2];
             if (f[0] != std::to_string(expectedLoop)) {
-                in.problem("loop " + std::string(f[0]) + " where loop " + std::to_string(expectedLoop) + " should start");
+                in.problem("loop " + std::string(f[0]) + " where loop " + std::to_string(expectedLoop) +
+                           " should start");
             }
             if (f[3] != "0") in.problem("a loop that starts with angle " + std::string(f[3]));
         }

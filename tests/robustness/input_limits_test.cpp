@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "collect/component_extents.h"
 #include "robustness/idf_file_check.h"
@@ -19,39 +21,74 @@ namespace {
 constexpr const char* kBoardPath = "C:\\PCB\\TEST.BRD";
 constexpr const char* kLibraryPath = "C:\\PCB\\TEST.LIB";
 
-// A design with the layers and styles every case uses, and the given items and components.
-std::string DesignJson(const std::string& items, const std::string& components) {
+using Number = long long;
+constexpr Number kMin = INT32_MIN;
+constexpr Number kMax = INT32_MAX;
+constexpr int kBoard = 3;
+constexpr int kTopSilk = 6;
+constexpr int kBotSilk = 7;
+
+std::string N(Number value) { return std::to_string(value); }
+
+std::string Point(Number x, Number y) { return "[" + N(x) + ", " + N(y) + "]"; }
+
+std::string Line(int layer, Number x1, Number y1, Number x2, Number y2) {
+    return R"({"type": "line", "layer": )" + N(layer) + R"(, "start": )" + Point(x1, y1) + R"(, "end": )" +
+           Point(x2, y2) + "}";
+}
+
+std::string Arc(int layer, Number cx, Number cy, Number radius, Number startAngle, Number endAngle) {
+    return R"({"type": "arc", "layer": )" + N(layer) + R"(, "center": )" + Point(cx, cy) + R"(, "radius": )" +
+           N(radius) + R"(, "startAngle": )" + N(startAngle) + R"(, "endAngle": )" + N(endAngle) + "}";
+}
+
+// A pad of style 1 (a 100-mil hole): a free pad item, or a pad of a component.
+std::string FreePad(Number x, Number y) {
+    return R"({"type": "pad", "style": 1, "at": )" + Point(x, y) + R"(, "pin": 0})";
+}
+std::string Pad(Number x, Number y, Number pin) {
+    return R"({"style": 1, "at": )" + Point(x, y) + R"(, "pin": )" + N(pin) + "}";
+}
+
+// The four sides of a rectangle on the layer "BOARD".
+std::string BoardRectangle(Number x1, Number y1, Number x2, Number y2) {
+    return Line(kBoard, x1, y1, x2, y1) + ", " + Line(kBoard, x2, y1, x2, y2) + ", " + Line(kBoard, x2, y2, x1, y2) +
+           ", " + Line(kBoard, x1, y2, x1, y1);
+}
+
+// A component; its refDes, type and pattern are JSON string contents.
+struct Part {
+    std::string refDes{}, type{}, pattern{};
+    Number x = 0, y = 0, rotation = 0;
+    int flipped = 0;
+    std::string heightValue{};  // a "COMPONENTHEIGHT" attribute when not empty
+    std::vector<std::string> pads{}, items{};
+
+    std::string json() const {
+        auto list = [](const std::vector<std::string>& entries) {
+            std::string text;
+            for (const std::string& entry : entries) text += (text.empty() ? "" : ", ") + entry;
+            return "[" + text + "]";
+        };
+        const std::string attributes =
+            heightValue.empty() ? "[]" : R"([{"name": "COMPONENTHEIGHT", "value": ")" + heightValue + R"("}])";
+        return R"({"refDes": ")" + refDes + R"(", "type": ")" + type + R"(", "pattern": ")" + pattern + R"(", "at": )" +
+               Point(x, y) + R"(, "rotation": )" + N(rotation) + R"(, "flipped": )" + N(flipped) +
+               R"(, "attributes": )" + attributes + R"(, "pads": )" + list(pads) + R"(, "items": )" + list(items) + "}";
+    }
+};
+
+// A design with the layers and styles every case uses, its free items and its components.
+std::string DesignJson(const std::string& items, const std::vector<Part>& parts) {
+    std::string components;
+    for (const Part& part : parts) components += (components.empty() ? "" : ", ") + part.json();
     return R"({"layers": [{"id": 3, "name": "BOARD"}, {"id": 6, "name": "TOP SILK"}, {"id": 7, "name": "BOT SILK"}],
-              "padStyles": [{"id": 1, "name": "P:EX60Y60D35", "holeDiameter": 254000},
-                            {"id": 2, "name": "P:FIDUCIAL40", "holeDiameter": 0}],
+              "padStyles": [{"id": 1, "name": "P:EX60Y60D35", "holeDiameter": 254000}],
               "items": [)" +
            items + R"(], "components": [)" + components + "]}";
 }
 
-// The four sides of a rectangle on the layer "BOARD".
-std::string BoardRectangle(const std::string& x1, const std::string& y1, const std::string& x2,
-                           const std::string& y2) {
-    auto line = [](const std::string& ax, const std::string& ay, const std::string& bx, const std::string& by) {
-        return R"({"type": "line", "layer": 3, "start": [)" + ax + ", " + ay + R"(], "end": [)" + bx + ", " + by +
-               "]}";
-    };
-    return line(x1, y1, x2, y1) + ", " + line(x2, y1, x2, y2) + ", " + line(x2, y2, x1, y2) + ", " +
-           line(x1, y2, x1, y1);
-}
-
-std::string Component(const std::string& refDes, const std::string& type, const std::string& pattern,
-                      const std::string& rest = R"("at": [1000000, 1000000])") {
-    return R"({"refDes": ")" + refDes + R"(", "type": ")" + type + R"(", "pattern": ")" + pattern + R"(", )" + rest +
-           "}";
-}
-
-std::string Height(const std::string& value) {
-    return R"("at": [0, 0], "attributes": [{"name": "COMPONENTHEIGHT", "value": ")" + value + R"("}])";
-}
-
-const std::string kInt32Min = "-2147483648";
-const std::string kInt32Max = "2147483647";
-const std::string kNormalBoard = BoardRectangle("0", "0", "5000000", "3000000");
+const std::string kNormalBoard = BoardRectangle(0, 0, 5000000, 3000000);
 
 // What the files can be for the input: well formed; well formed but for names that a field
 // cannot hold (empty ones); or anything, as long as both are written (names with line breaks
@@ -103,95 +140,94 @@ TEST_P(InputLimits, RunToTheEndWithWellFormedFiles) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, InputLimits,
     ::testing::Values(
-        // Texts are cut to their 100-byte fields; a height value is cut to 256 bytes.
+        // Texts are cut to their 100-byte fields, an attribute value to 256 bytes.
         LimitCase{"texts_longer_than_their_fields",
-                  DesignJson(kNormalBoard, Component(std::string(150, 'R'), std::string(150, 'T'), std::string(150, 'P'),
-                                                 R"("at": [0, 0], "attributes": [{"name": ")" +
-                                                     std::string(150, 'N') + R"(", "value": ")" +
-                                                     std::string(400, '9') + R"("}])")),
+                  DesignJson(kNormalBoard, {Part{.refDes = std::string(150, 'R'),
+                                                 .type = std::string(150, 'T'),
+                                                 .pattern = std::string(150, 'P'),
+                                                 .heightValue = std::string(400, '9')}}),
                   Expect::WellFormed,
                   {std::string(100, 'P') + " " + std::string(100, 'T') + " " + std::string(100, 'R') + " "}},
-        LimitCase{"names_beyond_ascii",
-                  DesignJson(kNormalBoard, Component("Ω1", "Widerstand Ü", "µSOT-23",
-                                                 R"("at": [0, 0], "pads": [{"style": 1, "at": [0, 0], "pin": 1}])")),
-                  Expect::WellFormed,
-                  {"µSOT-23 Widerstand_Ü Ω1 ", ".1 0 0  NPTH Ω1"}},
+        LimitCase{
+            "names_beyond_ascii",
+            DesignJson(kNormalBoard,
+                       {Part{.refDes = "Ω1", .type = "Widerstand Ü", .pattern = "µSOT-23", .pads = {Pad(0, 0, 1)}}}),
+            Expect::WellFormed,
+            {"µSOT-23 Widerstand_Ü Ω1 ", ".1 0 0  NPTH Ω1"}},
         LimitCase{"coordinates_at_32_bit_edges",
-                  DesignJson(BoardRectangle(kInt32Min, kInt32Min, kInt32Max, kInt32Max) +
-                             R"(, {"type": "pad", "style": 1, "at": [)" + kInt32Max + ", " + kInt32Min + R"(], "pin": 0})",
-                         Component("U1", "7400", "DIP14",
-                                   R"("at": [)" + kInt32Min + ", " + kInt32Max + R"(], "rotation": )" + kInt32Max +
-                                       R"(, "flipped": 1, "items": [{"type": "line", "layer": 6, "start": [)" +
-                                       kInt32Max + ", " + kInt32Max + R"(], "end": [)" + kInt32Min + ", " +
-                                       kInt32Min + R"(]}], "pads": [{"style": 1, "at": [)" + kInt32Max + ", " +
-                                       kInt32Min + R"(], "pin": )" + kInt32Min + "}]")),
+                  DesignJson(BoardRectangle(kMin, kMin, kMax, kMax) + ", " + FreePad(kMax, kMin),
+                             {Part{.refDes = "U1",
+                                   .type = "7400",
+                                   .pattern = "DIP14",
+                                   .x = kMin,
+                                   .y = kMax,
+                                   .rotation = kMax,
+                                   .flipped = 1,
+                                   .pads = {Pad(kMax, kMin, kMin)},
+                                   .items = {Line(kTopSilk, kMax, kMax, kMin, kMin)}}}),
                   Expect::WellFormed,
                   {"DIP14 7400 U1 ", "-845.466 845.466 214748364.7 BOTTOM PLACED"}},
         LimitCase{"zero_and_negative_radii",
-                  DesignJson(kNormalBoard + R"(,
-                         {"type": "arc", "layer": 3, "center": [1000000, 1000000], "radius": 0, "startAngle": 0, "endAngle": 0},
-                         {"type": "arc", "layer": 3, "center": [2000000, 1000000], "radius": -254000, "startAngle": 0, "endAngle": 900},
-                         {"type": "arc", "layer": 3, "center": [3000000, 1000000], "radius": )" + kInt32Min +
-                             R"(, "startAngle": 900, "endAngle": 900})",
-                         Component("C1", "CAP", "RAD",
-                                   R"("at": [0, 0], "items": [
-                                     {"type": "arc", "layer": 6, "center": [0, 0], "radius": 0, "startAngle": 0, "endAngle": 0},
-                                     {"type": "arc", "layer": 6, "center": [0, 0], "radius": -254000, "startAngle": 0, "endAngle": 0},
-                                     {"type": "arc", "layer": 6, "center": [0, 0], "radius": )" +
-                                       kInt32Max + R"(, "startAngle": 0, "endAngle": 0}])")),
+                  DesignJson(kNormalBoard + ", " + Arc(kBoard, 1000000, 1000000, 0, 0, 0) + ", " +
+                                 Arc(kBoard, 2000000, 1000000, -254000, 0, 900) + ", " +
+                                 Arc(kBoard, 3000000, 1000000, kMin, 900, 900),
+                             {Part{.refDes = "C1",
+                                   .type = "CAP",
+                                   .pattern = "RAD",
+                                   .items = {Arc(kTopSilk, 0, 0, 0, 0, 0), Arc(kTopSilk, 0, 0, -254000, 0, 0),
+                                             Arc(kTopSilk, 0, 0, kMax, 0, 0)}}}),
                   Expect::WellFormed,
                   {}},
         LimitCase{"huge_angles",
-                  DesignJson(kNormalBoard + R"(,
-                         {"type": "arc", "layer": 3, "center": [1000000, 1000000], "radius": 254000, "startAngle": )" +
-                             kInt32Max + R"(, "endAngle": )" + kInt32Min + R"(},
-                         {"type": "arc", "layer": 3, "center": [2000000, 1000000], "radius": 254000, "startAngle": )" +
-                             kInt32Min + R"(, "endAngle": )" + kInt32Max + "}",
-                         Component("C1", "CAP", "RAD",
-                                   R"("at": [0, 0], "rotation": )" + kInt32Min + R"(, "items": [
-                                     {"type": "arc", "layer": 6, "center": [0, 0], "radius": 254000, "startAngle": )" +
-                                       kInt32Min + R"(, "endAngle": )" + kInt32Max + R"(},
-                                     {"type": "arc", "layer": 7, "center": [0, 0], "radius": 254000, "startAngle": )" +
-                                       kInt32Max + R"(, "endAngle": )" + kInt32Min + "}]")),
+                  DesignJson(kNormalBoard + ", " + Arc(kBoard, 1000000, 1000000, 254000, kMax, kMin) + ", " +
+                                 Arc(kBoard, 2000000, 1000000, 254000, kMin, kMax),
+                             {Part{.refDes = "C1",
+                                   .type = "CAP",
+                                   .pattern = "RAD",
+                                   .rotation = kMin,
+                                   .items = {Arc(kTopSilk, 0, 0, 254000, kMin, kMax),
+                                             Arc(kBotSilk, 0, 0, 254000, kMax, kMin)}}}),
                   Expect::WellFormed,
                   {}},
-        LimitCase{"heights_at_the_edges",
-                  DesignJson(kNormalBoard, Component("U1", "A", "P", Height("1e308")) + ", " +
-                                           Component("U2", "A", "P", Height("-1e308mm")) + ", " +
-                                           Component("U3", "A", "P", Height("1e-320")) + ", " +
-                                           Component("U4", "A", "P", Height("99999999999999999999999")) + ", " +
-                                           Component("U5", "A", "P", Height("1e99999"))),
-                  Expect::WellFormed,
-                  {}},
+        LimitCase{
+            "heights_at_the_edges",
+            DesignJson(kNormalBoard,
+                       {Part{.refDes = "U1", .type = "A", .pattern = "P", .heightValue = "1e308"},
+                        Part{.refDes = "U2", .type = "A", .pattern = "P", .heightValue = "-1e308mm"},
+                        Part{.refDes = "U3", .type = "A", .pattern = "P", .heightValue = "1e-320"},
+                        Part{.refDes = "U4", .type = "A", .pattern = "P", .heightValue = "99999999999999999999999"},
+                        Part{.refDes = "U5", .type = "A", .pattern = "P", .heightValue = "1e99999"}}),
+            Expect::WellFormed,
+            {}},
         LimitCase{"empty_and_blank_names",
-                  DesignJson(kNormalBoard, Component("", "", "", R"("at": [0, 0], "pads": [{"style": 1, "at": [0, 0], "pin": 1}])") +
-                                           ", " + Component("   ", "   ", "   ")),
+                  DesignJson(kNormalBoard,
+                             {Part{.pads = {Pad(0, 0, 1)}}, Part{.refDes = "   ", .type = "   ", .pattern = "   "}}),
                   Expect::NamesMissing,
                   {}},
         LimitCase{"names_with_line_breaks_and_tabs",
-                  DesignJson(kNormalBoard, Component(R"(U\t1)", R"(A\r\n.END_PLACEMENT)", R"(P\nQ)")),
-                  Expect::NoCrash, {}}),
+                  DesignJson(kNormalBoard,
+                             {Part{.refDes = R"(U\t1)", .type = R"(A\r\n.END_PLACEMENT)", .pattern = R"(P\nQ)"}}),
+                  Expect::NoCrash,
+                  {}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // An arc that sweeps many turns gives the box of one turn, also across the whole 32-bit range,
 // and as quickly. (The points lie at whole degrees from the start angle, so the starts here are
 // whole degrees.)
 TEST(ExtentSweep, ManyTurnsGiveTheBoxOfOneTurn) {
-    auto extents = [](const std::string& startAngle, const std::string& endAngle) {
-        const std::string design =
-            DesignJson("", Component("C1", "CAP", "RAD",
-                                 R"("at": [0, 0], "items": [{"type": "arc", "layer": 6, "center": [0, 0],
-                                     "radius": 127000, "startAngle": )" +
-                                     startAngle + R"(, "endAngle": )" + endAngle + "}]"));
-        ConversionHarness h(design);
+    auto extents = [](Number startAngle, Number endAngle) {
+        ConversionHarness h(DesignJson("", {Part{.refDes = "C1",
+                                                 .type = "CAP",
+                                                 .pattern = "RAD",
+                                                 .items = {Arc(kTopSilk, 0, 0, 127000, startAngle, endAngle)}}}));
         h.dbx.TGetFirstComponent(h.records.component);
         const CompExtents e = GetCompExtents(h.run, h.records.component);
-        return std::vector<long long>{e.llx, e.lly, e.urx, e.ury, e.isCircle, e.circleDiameter};
+        return std::vector<Number>{e.llx, e.lly, e.urx, e.ury, e.isCircle, e.circleDiameter};
     };
-    const std::vector<long long> oneTurn = {-127000, -127000, 127000, 127000, 1, 254000};
-    EXPECT_EQ(extents("0", "0"), oneTurn);
-    EXPECT_EQ(extents("-360000", "360000"), oneTurn);
-    EXPECT_EQ(extents("-2147483640", kInt32Max), oneTurn);
+    const std::vector<Number> oneTurn = {-127000, -127000, 127000, 127000, 1, 254000};
+    EXPECT_EQ(extents(0, 0), oneTurn);
+    EXPECT_EQ(extents(-360000, 360000), oneTurn);
+    EXPECT_EQ(extents(-2147483640, kMax), oneTurn);
 }
 
 }  // namespace
