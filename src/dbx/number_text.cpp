@@ -16,32 +16,38 @@ bool IsIgnored(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 // to `digits` digits (what printf's %e gives).
 struct Decimal {
     bool negative = false;
-    std::string digits;  // exactly `digits` characters
+    char digits[24] = {};  // exactly `digits` characters
+    int count = 0;
     int exponent = 0;
 };
 
 Decimal ToDecimal(double value, int digits) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::scientific,
-                                      digits - 1);
-    *result.ptr = '\0';
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::scientific, digits - 1);
     Decimal d;
     const char* p = buffer;
     if (*p == '-') {
         d.negative = true;
         ++p;
     }
-    for (; *p && *p != 'e'; ++p) {
-        if (IsDigit(*p)) d.digits.push_back(*p);
+    for (; p < result.ptr && *p != 'e'; ++p) {
+        if (IsDigit(*p) && d.count < static_cast<int>(sizeof d.digits)) d.digits[d.count++] = *p;
     }
-    d.exponent = std::atoi(p + 1);
+    // The exponent: "e", a sign, two or three digits.
+    const bool negativeExponent = p + 1 < result.ptr && p[1] == '-';
+    for (p += 2; p < result.ptr; ++p) d.exponent = d.exponent * 10 + (*p - '0');
+    if (negativeExponent) d.exponent = -d.exponent;
     return d;
 }
 
-void TrimTrailingZeros(std::string& fraction) {
-    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+// The length of `text` without its trailing zeros.
+std::size_t WithoutTrailingZeros(const char* text, std::size_t length) {
+    while (length > 0 && text[length - 1] == '0') --length;
+    return length;
 }
 
+// Built in place: the writers format a few numbers for every row of the tables.
 std::string FormatSignificant(double value, int digits, bool keepLeadingZero) {
     if (value == 0) return "0";
     if (!std::isfinite(value)) {
@@ -50,30 +56,38 @@ std::string FormatSignificant(double value, int digits, bool keepLeadingZero) {
         return buffer;
     }
     const Decimal d = ToDecimal(value, digits);
-    std::string out = d.negative ? "-" : "";
+    std::string out;
+    out.reserve(32);
+    if (d.negative) out.push_back('-');
     if (d.exponent < -4 || d.exponent >= digits) {
-        std::string rest = d.digits.substr(1);
-        TrimTrailingZeros(rest);
-        out += d.digits[0];
-        if (!rest.empty()) out += "." + rest;
+        const std::size_t rest = WithoutTrailingZeros(d.digits + 1, static_cast<std::size_t>(d.count - 1));
+        out.push_back(d.digits[0]);
+        if (rest > 0) {
+            out.push_back('.');
+            out.append(d.digits + 1, rest);
+        }
         out += d.exponent < 0 ? "E-" : "E+";
         const int magnitude = std::abs(d.exponent);
-        if (magnitude < 10) out += '0';
-        out += std::to_string(magnitude);
+        if (magnitude < 10) out.push_back('0');
+        char buffer[8];
+        out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, magnitude).ptr);
         return out;
     }
-    std::string integerPart;
-    std::string fraction;
     if (d.exponent >= 0) {
-        integerPart = d.digits.substr(0, static_cast<std::size_t>(d.exponent) + 1);
-        fraction = d.digits.substr(static_cast<std::size_t>(d.exponent) + 1);
-    } else {
-        integerPart = keepLeadingZero ? "0" : "";
-        fraction = std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
+        const auto integerDigits = static_cast<std::size_t>(d.exponent) + 1;
+        out.append(d.digits, integerDigits);
+        const std::size_t fraction =
+            WithoutTrailingZeros(d.digits + integerDigits, static_cast<std::size_t>(d.count) - integerDigits);
+        if (fraction > 0) {
+            out.push_back('.');
+            out.append(d.digits + integerDigits, fraction);
+        }
+        return out;
     }
-    TrimTrailingZeros(fraction);
-    out += integerPart;
-    if (!fraction.empty()) out += "." + fraction;
+    if (keepLeadingZero) out.push_back('0');
+    out.push_back('.');
+    out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+    out.append(d.digits, WithoutTrailingZeros(d.digits, static_cast<std::size_t>(d.count)));
     return out;
 }
 
@@ -149,7 +163,10 @@ std::int32_t NearestInt32(double value) {
 }
 
 double RoundHalfEvenTo(double value, int decimals) {
-    const double scale = std::pow(10.0, decimals);
+    // The powers of ten that a double holds exactly, as std::pow gives them, without its cost.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double scale = decimals >= 0 && decimals <= 22 ? kPowers[decimals] : std::pow(10.0, decimals);
     return std::nearbyint(value * scale) / scale;
 }
 
