@@ -9,16 +9,18 @@
 namespace corvane {
 namespace {
 
-// The [begin, end) range of a cell inside a row text; begin == end == npos when absent.
+// The [begin, end) range of a cell inside a row text; begin == end == npos when absent. Rows
+// are short, so one pass over the bytes is quicker than a search call per cell.
 std::pair<std::size_t, std::size_t> CellRange(std::string_view row, std::size_t column) {
     std::size_t begin = 0;
+    std::size_t at = 0;
     for (std::size_t c = 0; c < column; ++c) {
-        const std::size_t tab = row.find('\t', begin);
-        if (tab == std::string_view::npos) return {std::string_view::npos, std::string_view::npos};
-        begin = tab + 1;
+        while (at < row.size() && row[at] != '\t') ++at;
+        if (at == row.size()) return {std::string_view::npos, std::string_view::npos};
+        begin = ++at;
     }
-    const std::size_t tab = row.find('\t', begin);
-    return {begin, tab == std::string_view::npos ? row.size() : tab};
+    while (at < row.size() && row[at] != '\t') ++at;
+    return {begin, at};
 }
 
 // The length of a row text without every cell after the first `cells` cells: the text ends
