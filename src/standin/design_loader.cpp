@@ -13,7 +13,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -87,10 +86,8 @@ public:
         bool boolean = false;
         std::uint32_t end = 0;    // the index after the node and everything inside it
         std::uint32_t count = 0;  // members or elements of a container
-        std::uint32_t keyAt = 0;  // the member's key in the text buffer, inside an object
-        std::uint32_t keyLength = 0;
-        std::uint32_t textAt = 0;  // a string's text in the text buffer
-        std::uint32_t textLength = 0;
+        std::string_view key;     // the member's key, inside an object
+        std::string_view text;    // a string's text
         std::int64_t integer = 0;
         std::uint64_t unsignedValue = 0;
         double real = 0;
@@ -98,40 +95,43 @@ public:
 
     void clear() {
         m_nodes.clear();
-        m_text.clear();
+        for (std::string& block : m_blocks) block.clear();
+        m_block = 0;
     }
     bool empty() const { return m_nodes.empty(); }
     const Node& node(std::uint32_t index) const { return m_nodes[index]; }
     Node& node(std::uint32_t index) { return m_nodes[index]; }
     std::uint32_t size() const { return static_cast<std::uint32_t>(m_nodes.size()); }
-    std::string_view text(std::uint32_t at, std::uint32_t length) const {
-        return std::string_view(m_text).substr(at, length);
-    }
 
     // Appends a node; `key` is its member name when its container is an object.
-    std::uint32_t add(Kind kind, std::optional<std::string_view> key) {
+    std::uint32_t add(Kind kind, std::string_view key) {
         const auto index = static_cast<std::uint32_t>(m_nodes.size());
         Node& n = m_nodes.emplace_back();
         n.kind = kind;
         n.end = index + 1;
-        if (key) std::tie(n.keyAt, n.keyLength) = store(*key);
+        n.key = key;
         return index;
     }
-    void setText(std::uint32_t index, std::string_view text) {
-        const auto [at, length] = store(text);
-        m_nodes[index].textAt = at;
-        m_nodes[index].textLength = length;
+
+    // A copy of a text that the parser will overwrite (the description's own texts need none),
+    // kept until clear() in blocks that never move.
+    std::string_view keep(std::string_view text) {
+        while (m_block < m_blocks.size() && m_blocks[m_block].capacity() - m_blocks[m_block].size() < text.size()) {
+            ++m_block;
+        }
+        if (m_block == m_blocks.size()) m_blocks.emplace_back().reserve(std::max(kBlockSize, text.size()));
+        std::string& block = m_blocks[m_block];
+        const std::size_t at = block.size();
+        block.append(text);
+        return std::string_view(block).substr(at);
     }
 
 private:
-    std::pair<std::uint32_t, std::uint32_t> store(std::string_view text) {
-        const auto at = static_cast<std::uint32_t>(m_text.size());
-        m_text.append(text);
-        return {at, static_cast<std::uint32_t>(text.size())};
-    }
+    static constexpr std::size_t kBlockSize = 4096;
 
     std::vector<Node> m_nodes;
-    std::string m_text;
+    std::vector<std::string> m_blocks;
+    std::size_t m_block = 0;  // the block that keep() fills now
 };
 
 // A value on a tape, read by the description reader.
@@ -150,8 +150,8 @@ public:
     std::int64_t integerValue() const {
         return isUnsigned() ? static_cast<std::int64_t>(node().unsignedValue) : node().integer;
     }
-    std::string_view text() const { return m_tape->text(node().textAt, node().textLength); }
-    std::string_view key() const { return m_tape->text(node().keyAt, node().keyLength); }
+    std::string_view text() const { return node().text; }
+    std::string_view key() const { return node().key; }
     // Members or elements.
     std::size_t size() const { return node().count; }
 
@@ -684,12 +684,9 @@ public:
         s.real = value;
         return scalar(s);
     }
-    bool string(std::string_view value) {
-        Scalar s;
-        s.kind = Kind::String;
-        s.text = value;
-        return scalar(s);
-    }
+    bool string(std::string_view value) { return text(value, false); }
+    // A text that is a part of the description itself, which outlives the reading.
+    bool documentString(std::string_view value) { return text(value, true); }
     bool binary(nlohmann::json::binary_t&) { return scalar(Scalar{}); }
 
     bool start_object(std::size_t) {
@@ -723,27 +720,8 @@ public:
         }
         return open(Kind::Array);
     }
-    bool key(std::string_view key) {
-        if (m_state == State::InTop) {
-            std::size_t i = 0;
-            while (i < kTopKeyNames.size() && kTopKeyNames[i] != key) ++i;
-            if (i == kTopKeyNames.size()) m_reader.failAt(key, "unknown key");
-            const auto bit = 1u << i;
-            if (m_seenTopKeys & bit) m_reader.failAt(key, "duplicate key");
-            m_seenTopKeys |= bit;
-            m_topKey = static_cast<TopKey>(i);
-            m_state = State::AtTopValue;
-            return true;
-        }
-        // The members so far of the innermost object, which are all complete.
-        for (std::uint32_t member = m_stack.back() + 1; member < m_tape.size(); member = m_tape.node(member).end) {
-            if (JsonValue(m_tape, member).key() == key) {
-                m_reader.failAt(pathOfOpenValue() + "." + std::string(key), "duplicate key");
-            }
-        }
-        m_key.assign(key);
-        return true;
-    }
+    bool key(std::string_view key) { return member(key, false); }
+    bool documentKey(std::string_view key) { return member(key, true); }
     bool end_object() {
         if (m_state == State::InTop) {
             m_state = State::Done;
@@ -772,7 +750,38 @@ private:
         std::uint64_t unsignedValue = 0;
         double real = 0;
         std::string_view text;
+        bool inDocument = false;  // the text is a part of the description
     };
+
+    bool text(std::string_view value, bool inDocument) {
+        Scalar s;
+        s.kind = Kind::String;
+        s.text = value;
+        s.inDocument = inDocument;
+        return scalar(s);
+    }
+
+    bool member(std::string_view key, bool inDocument) {
+        if (m_state == State::InTop) {
+            std::size_t i = 0;
+            while (i < kTopKeyNames.size() && kTopKeyNames[i] != key) ++i;
+            if (i == kTopKeyNames.size()) m_reader.failAt(key, "unknown key");
+            const auto bit = 1u << i;
+            if (m_seenTopKeys & bit) m_reader.failAt(key, "duplicate key");
+            m_seenTopKeys |= bit;
+            m_topKey = static_cast<TopKey>(i);
+            m_state = State::AtTopValue;
+            return true;
+        }
+        // The members so far of the innermost object, which are all complete.
+        for (std::uint32_t done = m_stack.back() + 1; done < m_tape.size(); done = m_tape.node(done).end) {
+            if (JsonValue(m_tape, done).key() == key) {
+                m_reader.failAt(pathOfOpenValue() + "." + std::string(key), "duplicate key");
+            }
+        }
+        m_key = inDocument ? key : m_tape.keep(key);
+        return true;
+    }
 
     bool scalar(const Scalar& value) {
         switch (m_state) {
@@ -801,7 +810,7 @@ private:
         node.integer = value.integer;
         node.unsignedValue = value.unsignedValue;
         node.real = value.real;
-        if (value.kind == Kind::String) m_tape.setText(index, value.text);
+        if (value.kind == Kind::String) node.text = value.inDocument ? value.text : m_tape.keep(value.text);
     }
 
     // A new node: the root of a fresh tape, or the next member or element of the innermost
@@ -809,12 +818,12 @@ private:
     std::uint32_t add(Kind kind) {
         if (m_stack.empty()) {
             m_tape.clear();
-            return m_tape.add(kind, std::nullopt);
+            return m_tape.add(kind, {});
         }
         JsonTape::Node& parent = m_tape.node(m_stack.back());
         ++parent.count;
         if (parent.kind == Kind::Object) return m_tape.add(kind, m_key);  // a new key: key() refused repeated ones
-        return m_tape.add(kind, std::nullopt);
+        return m_tape.add(kind, {});
     }
 
     bool open(Kind container) {
@@ -900,7 +909,7 @@ private:
     std::size_t m_listIndex = 0;
     JsonTape m_tape;
     std::vector<std::uint32_t> m_stack;  // the open containers, outermost first
-    std::string m_key;
+    std::string_view m_key;              // the key of the next member
 };
 
 // Reads the usual form of a description several times faster than the JSON library: plain JSON
@@ -936,8 +945,22 @@ private:
 
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+    // Which bytes are blanks between tokens, and which stand for themselves in a text.
+    static constexpr std::array<bool, 256> kBlank = [] {
+        std::array<bool, 256> table{};
+        for (const char c : {' ', '\n', '\r', '\t'}) table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
+    static constexpr std::array<bool, 256> kPlainText = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0x20; c < 0x80; ++c) table[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+        return table;
+    }();
+    static bool isBlank(char c) { return kBlank[static_cast<unsigned char>(c)]; }
+    static bool isPlainText(char c) { return kPlainText[static_cast<unsigned char>(c)]; }
+
     void skipBlanks() {
-        while (m_at < m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t')) ++m_at;
+        while (m_at < m_end && isBlank(*m_at)) ++m_at;
     }
     void expect(char c) {
         if (m_at == m_end || *m_at != c) giveUp();
@@ -954,9 +977,15 @@ private:
             case '[':
                 array(depth);
                 return;
-            case '"':
-                m_events.string(text());
+            case '"': {
+                const std::string_view value = text();
+                if (m_inDocument) {
+                    m_events.documentString(value);
+                } else {
+                    m_events.string(value);
+                }
                 return;
+            }
             case 't':
                 literal("true");
                 m_events.boolean(true);
@@ -987,7 +1016,12 @@ private:
         }
         for (;;) {
             if (m_at == m_end || *m_at != '"') giveUp();
-            m_events.key(text());
+            const std::string_view key = text();
+            if (m_inDocument) {
+                m_events.documentKey(key);
+            } else {
+                m_events.key(key);
+            }
             skipBlanks();
             expect(':');
             skipBlanks();
@@ -1043,15 +1077,15 @@ private:
         if (negative) ++p;
         const char* digits = p;
         if (p == m_end || !isDigit(*p)) giveUp();
+        // Past 18 digits the sum may wrap around, but then the scanner gives up anyway.
+        std::uint64_t magnitude = 0;
         if (*p == '0') {
             ++p;
         } else {
-            while (p < m_end && isDigit(*p)) ++p;
+            for (; p < m_end && isDigit(*p); ++p) magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p - '0');
         }
         if (p - digits > 18) giveUp();
         if (p < m_end && (*p == '.' || *p == 'e' || *p == 'E' || isDigit(*p))) giveUp();
-        std::uint64_t magnitude = 0;
-        for (const char* d = digits; d < p; ++d) magnitude = magnitude * 10 + static_cast<std::uint64_t>(*d - '0');
         m_at = p;
         if (negative) {
             m_events.number_integer(-static_cast<std::int64_t>(magnitude));
@@ -1060,12 +1094,15 @@ private:
         }
     }
 
-    // A text from its opening quote: a view into the description when it has no escapes,
-    // otherwise the decoded text in a buffer.
+    // A text from its opening quote: a view into the description when it has no escapes
+    // (m_inDocument), otherwise the decoded text in a buffer.
     std::string_view text() {
         ++m_at;
         const char* start = m_at;
+        m_inDocument = true;
         while (m_at < m_end) {
+            while (m_at < m_end && isPlainText(*m_at)) ++m_at;
+            if (m_at == m_end) break;
             const auto c = static_cast<unsigned char>(*m_at);
             if (c == '"') return std::string_view(start, static_cast<std::size_t>(m_at++ - start));
             if (c == '\\') break;
@@ -1076,6 +1113,7 @@ private:
                 ++m_at;
             }
         }
+        m_inDocument = false;
         m_buffer.assign(start, m_at);
         while (m_at < m_end) {
             const auto c = static_cast<unsigned char>(*m_at);
@@ -1161,6 +1199,7 @@ private:
     const char* m_end;
     DescriptionEvents& m_events;
     std::string m_buffer;
+    bool m_inDocument = false;
 };
 
 }  // namespace
