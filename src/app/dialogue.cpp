@@ -70,8 +70,9 @@ Dialogue::Dialogue(DialogueEnvironment environment, DialogueView& view)
 
 Dialogue::~Dialogue() = default;
 
-void Dialogue::Load() {
-    const VersionRecord& version = ProgramVersion();
+void Dialogue::Load() { Load(ProgramVersion()); }
+
+void Dialogue::Load(const VersionRecord& version) {
     m_state.caption = version.productName;
     m_state.lblTitre = version.productName;
     m_state.lblVersion = VersionText(version);

@@ -22,6 +22,8 @@
 
 namespace corvane {
 
+struct VersionRecord;
+
 enum class MousePointer { Default = 0, Hourglass = 11 };
 
 // The controls that take the focus or are asked for by name.
@@ -93,6 +95,8 @@ public:
 
     // Window events.
     void Load();
+    // Load with the version record the program carries (on Windows, its version resource).
+    void Load(const VersionRecord& version);
     void Activate();
     void MouseMove();
     void QuitterMouseMove();

@@ -1,0 +1,93 @@
+#include "ui/win32/program.h"
+
+#include <shellapi.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+
+#include "idf/file_commit.h"
+#include "idf/idf_date.h"
+#include "standin/load_design.h"
+#include "standin/standin_library.h"
+#include "ui/win32/dialogue_window.h"
+#include "ui/win32/message_box.h"
+#include "ui/win32/system_port.h"
+#include "ui/win32/text.h"
+#include "ui/win32/version_resource.h"
+#include "win/dbx32_library.h"
+
+namespace corvane {
+namespace {
+
+// SOURCE_DATE_EPOCH, when set to a whole number, stamps the files with that time instead of
+// the time of day, so that two runs give the same bytes.
+std::optional<std::int64_t> SourceDateEpoch() {
+    const char* text = std::getenv("SOURCE_DATE_EPOCH");
+    if (text == nullptr || *text == '\0') return std::nullopt;
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (*end != '\0') return std::nullopt;
+    return value;
+}
+
+// A message that ends the program before the window opens: on stderr for a console that
+// started it, and in a box for the person.
+void ShowStartFailure(const std::string& text) {
+    std::cerr << "error: " << text << '\n';
+    MessageBoxRequest box;
+    box.text = text;
+    box.icon = MessageIcon::Critical;
+    ShowMessageBox(nullptr, box);
+}
+
+}  // namespace
+
+std::unique_ptr<DbxLibrary> OpenWin32Editor(const std::vector<std::string>& arguments) {
+    if (arguments.size() > 1) throw std::invalid_argument("usage: corvane [DESIGN]");
+    if (arguments.empty()) return LoadDbx32Library();
+    return std::make_unique<StandinLibrary>(LoadDesign(arguments[0]));
+}
+
+std::vector<std::string> ProgramArguments() {
+    int count = 0;
+    LPWSTR* words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i) arguments.push_back(SystemFromWide(words[i]));
+    if (words != nullptr) ::LocalFree(words);
+    return arguments;
+}
+
+int RunWin32Program(HINSTANCE instance, const std::vector<std::string>& arguments) {
+    std::unique_ptr<DbxLibrary> library;
+    try {
+        library = OpenWin32Editor(arguments);
+    } catch (const Dbx32LoadError& error) {
+        ShowStartFailure(error.what());
+        return kWin32ExitNotConnected;
+    } catch (const std::exception& error) {
+        ShowStartFailure(error.what());
+        return kWin32ExitBadInput;
+    }
+
+    DiskFileSeam files;
+    const std::optional<std::int64_t> epoch = SourceDateEpoch();
+    DialogueWindow::Options options;
+    options.version = ProgramVersionFromResource();
+    options.makeSystemPort = [](HWND owner) { return std::make_unique<Win32SystemPort>(owner); };
+    DialogueWindow window(instance, DialogueEnvironment{*library, files, [epoch] { return IdfClockReading(epoch); }},
+                          std::move(options));
+    window.start();
+
+    MSG message;
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (window.TranslateDialogMessage(message)) continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    return window.endedAtFirstActivation() ? kWin32ExitNotConnected : kWin32ExitDone;
+}
+
+}  // namespace corvane
