@@ -10,6 +10,7 @@
 
 #include "cli/cli_app.h"
 #include "idf/file_commit.h"
+#include "idf/idf_paths.h"
 #include "support/dialogue_harness.h"
 
 namespace corvane {
@@ -86,7 +87,8 @@ TEST_P(GoldenFiles, TheExampleDesignGivesTheExpectedFiles) {
     const fs::path golden = kSource / "tests/golden" / GetParam().name;
     EXPECT_EQ(ReadFile(folder.path() / "demo.BRD"), ReadFile(golden / "demo.BRD"));
     EXPECT_EQ(ReadFile(folder.path() / "demo.LIB"), ReadFile(golden / "demo.LIB"));
-    const std::string base = folder.path().string() + "/demo.";
+    // The status lines show the design's own path (in the system's form), in lower case.
+    const std::string base = StatusPathText((folder.path() / "demo.").string());
     EXPECT_EQ(run.out, "Board file saved as " + base + "brd\nLibrary file saved as " + base + "lib\n");
 }
 

@@ -91,7 +91,12 @@ TEST_F(CommitFileTest, MissingFolderGivesTheSystemsReason) {
 TEST_F(CommitFileTest, FolderThatIsAFileGivesTheSystemsReason) {
     WriteBytes(m_folder / "plain", kOldBytes);
     const std::string path = (m_folder / "plain" / "DEMO.BRD").string();
-    EXPECT_EQ(CommitFile(m_disk, path, kNewBytes), FileFailure("Not a directory"));
+#ifdef _WIN32
+    const char* const reason = "No such file or directory";  // Windows has no reason of its own for it
+#else
+    const char* const reason = "Not a directory";
+#endif
+    EXPECT_EQ(CommitFile(m_disk, path, kNewBytes), FileFailure(reason));
     EXPECT_EQ(ReadBytes(m_folder / "plain"), kOldBytes);
     EXPECT_EQ(Entries(m_folder), std::set<std::string>{"plain"});
 }

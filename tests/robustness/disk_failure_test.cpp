@@ -113,7 +113,13 @@ protected:
     }
 
     std::string design() const {
-        return R"({"designFile": ")" + (m_folder / "DEMO.PCB").string() + R"(",
+        // A Windows path's backslashes are escapes in JSON.
+        std::string designFile;
+        for (const char c : (m_folder / "DEMO.PCB").string()) {
+            if (c == '\\') designFile += '\\';
+            designFile += c;
+        }
+        return R"({"designFile": ")" + designFile + R"(",
           "layers": [{"id": 3, "name": "BOARD"}],
           "padStyles": [{"id": 1, "name": "P:MTG", "holeDiameter": 320040}],
           "items": [

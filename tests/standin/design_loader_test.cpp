@@ -237,7 +237,12 @@ TEST(DesignLoaderTest, ReadsAFileAndNamesItAsGiven) {
         LoadDesignDescription(::testing::TempDir());
         FAIL() << "read a folder";
     } catch (const DesignError& e) {
-        EXPECT_EQ(std::string(e.what()), ::testing::TempDir() + ": cannot read: Is a directory");
+#ifdef _WIN32
+        const std::string reason = "Permission denied";  // what Windows answers for opening a folder
+#else
+        const std::string reason = "Is a directory";
+#endif
+        EXPECT_EQ(std::string(e.what()), ::testing::TempDir() + ": cannot read: " + reason);
     }
 }
 
