@@ -24,6 +24,8 @@ constexpr UINT_PTR kControlSubclass = 1;
 constexpr UINT kActivatedMessage = WM_APP + 1;
 // Posted when the About box's window is gone, to let go of its view.
 constexpr UINT kAboutClosedMessage = WM_APP + 2;
+// Posted when the diameter box has lost the focus to another control.
+constexpr UINT kDiameterLostFocusMessage = WM_APP + 3;
 
 // Control and menu identifiers; none is IDOK or IDCANCEL, which the keyboard handling sends
 // for Enter and Esc.
@@ -257,19 +259,25 @@ LRESULT DialogueWindow::HandleControlMessage(HWND control, UINT message, WPARAM 
                 break;
             case WM_CHAR:
                 if (wParam == VK_RETURN) {
+                    m_inDiameterKeyPress = true;
                     m_dialogue->DiameterKeyPress(kEnterKeyCode);
+                    m_inDiameterKeyPress = false;
                     return 0;
                 }
                 break;
             case WM_KILLFOCUS: {
                 const LRESULT result = ::DefSubclassProc(control, message, wParam, lParam);
-                // The box's LostFocus: the focus moves to another control of the window, not to
-                // another window or to a message box.
+                // The box's LostFocus, when the focus moves to another control of the window (not
+                // to another window or a message box). It is delivered once the focus has
+                // arrived, since its message box takes the focus itself; but when the logic moves
+                // the focus on Enter, at once, as the logic then expects it.
                 HWND receiving = reinterpret_cast<HWND>(wParam);
                 if (receiving != nullptr && ::IsChild(m_hwnd, receiving)) {
-                    m_focusMovingTo = receiving;
-                    m_dialogue->DiameterLostFocus();
-                    m_focusMovingTo = nullptr;
+                    if (m_inDiameterKeyPress) {
+                        m_dialogue->DiameterLostFocus();
+                    } else {
+                        ::PostMessageW(m_hwnd, kDiameterLostFocusMessage, 0, 0);
+                    }
                 }
                 return result;
             }
@@ -311,6 +319,9 @@ LRESULT DialogueWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             return 0;
         case kActivatedMessage:
             Activated();
+            return 0;
+        case kDiameterLostFocusMessage:
+            m_dialogue->DiameterLostFocus();
             return 0;
         case kAboutClosedMessage:
             if (m_about != nullptr && m_about->hwnd() == nullptr) m_about.reset();
@@ -454,7 +465,7 @@ void DialogueWindow::SetFocus(Control control) {
 }
 
 Control DialogueWindow::ActiveControl() {
-    HWND focus = m_focusMovingTo != nullptr ? m_focusMovingTo : ::GetFocus();
+    HWND focus = ::GetFocus();
     for (const Control control :
          {Control::cmdStart, Control::cmdQuitter, Control::txtDiameter, Control::txtPCBThickness}) {
         if (focus != nullptr && focus == ControlWindow(control)) return control;

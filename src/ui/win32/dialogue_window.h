@@ -92,8 +92,8 @@ private:
     bool m_endedAtFirstActivation = false;
     bool m_refreshing = false;
     ULONGLONG m_statusPaintedAt = 0;
-    // While the diameter box loses the focus: the control that receives it.
-    HWND m_focusMovingTo = nullptr;
+    // While the logic handles Enter in the diameter box.
+    bool m_inDiameterKeyPress = false;
 
     HWND m_hwnd = nullptr;
     HFONT m_font = nullptr;

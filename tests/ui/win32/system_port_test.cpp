@@ -38,7 +38,9 @@ protected:
 // What GetKeyValue makes of each value the registry gives the port: a string without its one
 // terminating NUL, nothing usable for another type, and no value when it cannot be read whole.
 TEST_F(Win32SystemPortTest, ReadsValuesAsTheAboutBoxAsks) {
-    Set("PATH", REG_SZ, std::string("C:\\Tools\\msinfo32.exe\0", 23));
+    Set("PATH", REG_SZ, std::string("C:\\Tools\\msinfo32.exe") + '\0');
+    // Only the one NUL at the end is left out.
+    Set("TwoNuls", REG_SZ, std::string("C:\\Tools") + '\0' + '\0');
     Set("NoNul", REG_SZ, "C:\\Tools");
     Set("Number", REG_DWORD, std::string("\x01\x00\x00\x00", 4));
     Set("Long", REG_SZ, std::string(1500, 'x') + '\0');
@@ -52,6 +54,7 @@ TEST_F(Win32SystemPortTest, ReadsValuesAsTheAboutBoxAsks) {
     const Case cases[] = {
         {"PATH", true, "C:\\Tools\\msinfo32.exe"},
         {"NoNul", true, "C:\\Tools"},
+        {"TwoNuls", true, std::string("C:\\Tools") + '\0'},
         {"Number", true, ""},
         {"Long", false, ""},
         {"Fits", true, std::string(1023, 'y')},

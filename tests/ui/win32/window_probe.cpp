@@ -4,14 +4,16 @@
 // lines, the message boxes' texts, buttons and icons, and the controls' places (to click them)
 // through it; the program it looks at needs no hook of its own.
 //
-//   corvane_window_probe [--wait SECONDS] TITLE
+//   corvane_window_probe [--wait SECONDS] [--class CLASS] TITLE
 //
 //   window   TITLE  CLASS  LEFT TOP RIGHT BOTTOM
 //   control  CLASS  ID  STYLE  LEFT TOP RIGHT BOTTOM  ENABLED  TEXT
 //
-// STYLE is the control's style in hexadecimal; places are screen pixels. Exit status 0 when a
-// visible window with exactly that title was found, 1 when none appeared in time, 2 for a
-// wrong command line.
+// The window is the first visible top-level window with exactly that title (and that window
+// class, where one is given: "#32770" for message boxes and dialogs). STYLE is the control's
+// style in hexadecimal; places are screen pixels. A picture control's TEXT says whether it
+// shows an icon: "[icon]" or "[no icon]". Exit status 0 when the window was found, 1 when none
+// appeared in time, 2 for a wrong command line.
 #include <windows.h>
 
 #include <cstdio>
@@ -64,6 +66,7 @@ std::string ClassOf(HWND window) {
 
 struct Search {
     std::wstring title;
+    std::string windowClass;
     HWND found = nullptr;
 };
 
@@ -73,6 +76,7 @@ BOOL CALLBACK FindTopLevel(HWND window, LPARAM parameter) {
     wchar_t title[512] = {};
     ::GetWindowTextW(window, title, 512);
     if (search->title != title) return TRUE;
+    if (!search->windowClass.empty() && ClassOf(window) != search->windowClass) return TRUE;
     search->found = window;
     return FALSE;
 }
@@ -81,9 +85,16 @@ BOOL CALLBACK PrintControl(HWND control, LPARAM) {
     if (!::IsWindowVisible(control)) return TRUE;
     RECT place{};
     ::GetWindowRect(control, &place);
+    const LONG style = ::GetWindowLongW(control, GWL_STYLE);
+    std::string text = TextOf(control);
+    if (ClassOf(control) == "Static" && (style & SS_TYPEMASK) == SS_ICON) {
+        DWORD_PTR icon = 0;
+        ::SendMessageTimeoutW(control, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &icon);
+        text = icon != 0 ? "[icon]" : "[no icon]";
+    }
     std::printf("control\t%s\t%d\t%08lx\t%ld %ld %ld %ld\t%d\t%s\n", ClassOf(control).c_str(), ::GetDlgCtrlID(control),
-                static_cast<unsigned long>(::GetWindowLongW(control, GWL_STYLE)), place.left, place.top, place.right,
-                place.bottom, ::IsWindowEnabled(control) ? 1 : 0, TextOf(control).c_str());
+                static_cast<unsigned long>(style), place.left, place.top, place.right, place.bottom,
+                ::IsWindowEnabled(control) ? 1 : 0, text.c_str());
     return TRUE;
 }
 
@@ -92,15 +103,20 @@ BOOL CALLBACK PrintControl(HWND control, LPARAM) {
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     double waitSeconds = 0;
-    if (arguments.size() == 3 && arguments[0] == "--wait") {
-        waitSeconds = std::atof(arguments[1].c_str());
+    std::string windowClass;
+    while (arguments.size() > 2 && (arguments[0] == "--wait" || arguments[0] == "--class")) {
+        if (arguments[0] == "--wait") {
+            waitSeconds = std::atof(arguments[1].c_str());
+        } else {
+            windowClass = arguments[1];
+        }
         arguments.erase(arguments.begin(), arguments.begin() + 2);
     }
     if (arguments.size() != 1) {
-        std::fprintf(stderr, "usage: corvane_window_probe [--wait SECONDS] TITLE\n");
+        std::fprintf(stderr, "usage: corvane_window_probe [--wait SECONDS] [--class CLASS] TITLE\n");
         return 2;
     }
-    Search search{Wide(arguments[0].c_str())};
+    Search search{Wide(arguments[0].c_str()), windowClass};
     const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(waitSeconds * 1000);
     for (;;) {
         ::EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&search));
