@@ -11,6 +11,7 @@
 #      (again those of corvane-cli), No ends the program without writing.
 #   3. No design for the stand-in: the first activation's box "DBX - Connection Error" (OK only,
 #      no icon), and the program ends with status 1. No dbx32.dll at all: the load error's box.
+#   4. The window's tests of corvane_tests.exe that need a display (keys, focus, activation).
 #
 # The windows are read with corvane_window_probe.exe (tests/ui/win32), which asks the window
 # system for the controls' texts and places as any other program may; corvane.exe has no hook
@@ -340,5 +341,19 @@ esac
 answer "$work/no-library.txt" "OK" --class '#32770' Corvane
 wait_end 1
 echo "no library: \"${box_text:0:60}...\", then the program ended with status 1"
+
+echo "== The window's tests that need a display (DialogueWindowTest of corvane_tests.exe)"
+tests_exe=$build/tests/corvane_tests.exe
+[ -f "$tests_exe" ] || fail "$tests_exe not found; build all targets of $build first"
+(cd "$build/tests" && timeout 300 "$wine" corvane_tests.exe --gtest_filter='DialogueWindowTest.*' \
+  --gtest_brief=1 >"$work/window-tests.log" 2>&1) || {
+  tr -d '\r' <"$work/window-tests.log" >&2
+  fail "the window's tests failed"
+}
+if grep -q SKIPPED "$work/window-tests.log"; then
+  tr -d '\r' <"$work/window-tests.log" >&2
+  fail "the window's tests were skipped on the virtual display"
+fi
+grep -a '^\[  PASSED' "$work/window-tests.log" | tr -d '\r'
 
 echo "== corvane.exe under Wine: all checks passed"
