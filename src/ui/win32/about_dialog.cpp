@@ -53,8 +53,8 @@ AboutDialog::~AboutDialog() {
 
 void AboutDialog::start() {
     const EmptyDialogTemplate dialogTemplate = MakeTemplate();
-    ::CreateDialogIndirectParamW(m_instance, reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.words.data()),
-                                 m_owner, DialogProc, reinterpret_cast<LPARAM>(this));
+    ::CreateDialogIndirectParamW(m_instance, reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.words.data()), m_owner,
+                                 DialogProc, reinterpret_cast<LPARAM>(this));
     if (m_hwnd == nullptr) return;
     m_box.Load();
     PlaceCentred(m_hwnd, m_twips.px(5730), m_twips.px(4080));
@@ -63,9 +63,9 @@ void AboutDialog::start() {
 }
 
 HWND AboutDialog::AddControl(const wchar_t* kind, const wchar_t* text, DWORD style, int id, const PixelRect& place) {
-    HWND control = ::CreateWindowExW(0, kind, text, WS_CHILD | WS_VISIBLE | style, place.x, place.y, place.width,
-                                     place.height, m_hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                     m_instance, nullptr);
+    HWND control =
+        ::CreateWindowExW(0, kind, text, WS_CHILD | WS_VISIBLE | style, place.x, place.y, place.width, place.height,
+                          m_hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), m_instance, nullptr);
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
     return control;
 }
@@ -88,8 +88,8 @@ void AboutDialog::BuildControls() {
     ::SendMessageW(m_lblEmail, WM_SETFONT, reinterpret_cast<WPARAM>(m_emailFont), FALSE);
     ::SetWindowSubclass(m_lblEmail, EmailProc, kEmailSubclass, reinterpret_cast<DWORD_PTR>(this));
     m_lblDisclaimer = AddControl(L"STATIC", L"", kLabel, -1, t.rect(255, 3105, 3870, 825));
-    HWND cmdOK = AddControl(L"BUTTON", L"&OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK,
-                            t.rect(4245, 3105, 1260, 345));
+    HWND cmdOK =
+        AddControl(L"BUTTON", L"&OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK, t.rect(4245, 3105, 1260, 345));
     AddControl(L"BUTTON", L"&System Info...", BS_PUSHBUTTON | WS_TABSTOP, kCmdSysInfo, t.rect(4260, 3555, 1245, 345));
     ::SetFocus(cmdOK);
 }
@@ -162,8 +162,8 @@ INT_PTR AboutDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CTLCOLORSTATIC:
             if (reinterpret_cast<HWND>(lParam) == m_lblEmail) {
                 HDC dc = reinterpret_cast<HDC>(wParam);
-                ::SetTextColor(dc, m_box.state().emailColour == LinkColour::Blue ? kLinkBlue
-                                                                                  : ::GetSysColor(COLOR_HIGHLIGHTTEXT));
+                ::SetTextColor(
+                    dc, m_box.state().emailColour == LinkColour::Blue ? kLinkBlue : ::GetSysColor(COLOR_HIGHLIGHTTEXT));
                 ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
                 return reinterpret_cast<INT_PTR>(::GetSysColorBrush(COLOR_BTNFACE));
             }

@@ -44,7 +44,8 @@ void Artwork::DrawLogo(HDC dc, const RECT& place) const {
     if (m_logo == nullptr || m_logoSize.cx <= 0 || m_logoSize.cy <= 0) return;
     const int width = place.right - place.left;
     const int height = place.bottom - place.top;
-    const double scale = std::min(static_cast<double>(width) / m_logoSize.cx, static_cast<double>(height) / m_logoSize.cy);
+    const double scale =
+        std::min(static_cast<double>(width) / m_logoSize.cx, static_cast<double>(height) / m_logoSize.cy);
     const int drawnWidth = static_cast<int>(m_logoSize.cx * scale + 0.5);
     const int drawnHeight = static_cast<int>(m_logoSize.cy * scale + 0.5);
     HDC source = ::CreateCompatibleDC(dc);

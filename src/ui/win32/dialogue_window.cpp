@@ -84,10 +84,7 @@ void RegisterWindowClass(HINSTANCE instance, const Artwork& artwork, WNDPROC pro
 }  // namespace
 
 DialogueWindow::DialogueWindow(HINSTANCE instance, DialogueEnvironment environment, Options options)
-    : m_instance(instance),
-      m_options(std::move(options)),
-      m_twips(ScreenDotsPerInch()),
-      m_artwork(instance) {
+    : m_instance(instance), m_options(std::move(options)), m_twips(ScreenDotsPerInch()), m_artwork(instance) {
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
     m_dialogue = std::make_unique<Dialogue>(std::move(environment), *this);
@@ -158,8 +155,8 @@ void DialogueWindow::BuildControls() {
     const int unitWidths[] = {1455, 615};
     for (int i = 0; i < 2; ++i) {
         m_optUnits[static_cast<std::size_t>(i)] =
-            AddControl(L"BUTTON", units[i], BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0),
-                       kOptUnits0 + i, t.rect(kFrame2.x + 120, kFrame2.y + 240 + 240 * i, unitWidths[i], 255));
+            AddControl(L"BUTTON", units[i], BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0), kOptUnits0 + i,
+                       t.rect(kFrame2.x + 120, kFrame2.y + 240 + 240 * i, unitWidths[i], 255));
     }
 
     constexpr DWORD kNumberBox = ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP;
@@ -188,8 +185,8 @@ void DialogueWindow::BuildControls() {
 
     m_cmdStart = AddControl(L"BUTTON", L"&Start", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kCmdStart,
                             t.rect(3960, 4800, 1215, 375));
-    m_cmdQuitter = AddControl(L"BUTTON", L"E&xit", BS_PUSHBUTTON | WS_TABSTOP, kCmdQuitter,
-                              t.rect(5400, 4800, 1215, 375));
+    m_cmdQuitter =
+        AddControl(L"BUTTON", L"E&xit", BS_PUSHBUTTON | WS_TABSTOP, kCmdQuitter, t.rect(5400, 4800, 1215, 375));
     ::SetWindowSubclass(m_cmdQuitter, ControlProc, kControlSubclass, reinterpret_cast<DWORD_PTR>(this));
 
     AddControl(L"BUTTON", L"Pcb Origin", BS_GROUPBOX | WS_GROUP, -1, t.rect(kFrame1.x, kFrame1.y, 1935, 855));
@@ -549,7 +546,8 @@ void DialogueWindow::Paint() {
     RECT frame{picture.x, picture.y, picture.x + picture.width, picture.y + picture.height};
     ::DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     const int room = std::min(frame.right - frame.left, frame.bottom - frame.top);
-    const int* fits = std::find_if(std::begin(kIconSizes), std::end(kIconSizes), [room](int size) { return size <= room; });
+    const int* fits =
+        std::find_if(std::begin(kIconSizes), std::end(kIconSizes), [room](int size) { return size <= room; });
     const int iconSize = fits != std::end(kIconSizes) ? *fits : room;
     m_artwork.DrawIcon(dc, frame.left + (frame.right - frame.left - iconSize) / 2,
                        frame.top + (frame.bottom - frame.top - iconSize) / 2, iconSize);

@@ -44,7 +44,9 @@ public:
     HWND hwnd() const { return m_hwnd; }
     const Dialogue& dialogue() const { return *m_dialogue; }
     // The About box while it is open.
-    AboutDialog* aboutDialog() const { return m_about != nullptr && m_about->hwnd() != nullptr ? m_about.get() : nullptr; }
+    AboutDialog* aboutDialog() const {
+        return m_about != nullptr && m_about->hwnd() != nullptr ? m_about.get() : nullptr;
+    }
     // True when the program ended at its first activation, without a connection.
     bool endedAtFirstActivation() const { return m_endedAtFirstActivation; }
 

@@ -25,8 +25,7 @@ HKEY RootKey(RegistryRoot root) {
 // does not fit the buffer is not read.
 std::optional<RegistryValue> Win32SystemPort::ReadRegistryValue(RegistryRoot root, const std::string& keyName,
                                                                 const std::string& valueName,
-                                                                std::uint32_t /*accessMask*/,
-                                                                std::size_t bufferBytes) {
+                                                                std::uint32_t /*accessMask*/, std::size_t bufferBytes) {
     HKEY key = nullptr;
     if (::RegOpenKeyExA(RootKey(root), keyName.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
     std::vector<BYTE> buffer(bufferBytes);
@@ -53,8 +52,8 @@ bool Win32SystemPort::RunProgram(const std::string& path) {
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &process)) {
+    if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process)) {
         return false;
     }
     ::CloseHandle(process.hThread);

@@ -13,8 +13,7 @@ namespace {
 // One text of the resource's string table for the given language and code page.
 std::optional<std::string> StringValue(std::vector<BYTE>& block, WORD language, WORD codePage, const wchar_t* name) {
     wchar_t query[96];
-    std::swprintf(query, sizeof query / sizeof query[0], L"\\StringFileInfo\\%04x%04x\\%ls", language, codePage,
-                  name);
+    std::swprintf(query, sizeof query / sizeof query[0], L"\\StringFileInfo\\%04x%04x\\%ls", language, codePage, name);
     void* value = nullptr;
     UINT length = 0;
     if (!::VerQueryValueW(block.data(), query, &value, &length) || value == nullptr) return std::nullopt;
@@ -55,7 +54,7 @@ std::optional<VersionRecord> ReadVersionResource(const std::wstring& modulePath,
         const wchar_t* name;
         std::string VersionRecord::*field;
     } texts[] = {
-        {L"ProductName", &VersionRecord::productName}, {L"FileDescription", &VersionRecord::description},
+        {L"ProductName", &VersionRecord::productName},    {L"FileDescription", &VersionRecord::description},
         {L"LegalCopyright", &VersionRecord::legalNotice}, {L"CompanyName", &VersionRecord::company},
         {L"Comments", &VersionRecord::comments},
     };

@@ -7,8 +7,7 @@ namespace {
 // internal leading, as point sizes are meant).
 int FontHeight(int hundredthsOfPoint, int dotsPerInch) { return -::MulDiv(hundredthsOfPoint, dotsPerInch, 7200); }
 
-HFONT CreateFace(const wchar_t* face, int hundredthsOfPoint, int dotsPerInch, int weight, bool italic,
-                 bool underline) {
+HFONT CreateFace(const wchar_t* face, int hundredthsOfPoint, int dotsPerInch, int weight, bool italic, bool underline) {
     LOGFONTW font{};
     font.lfHeight = FontHeight(hundredthsOfPoint, dotsPerInch);
     font.lfWeight = weight;

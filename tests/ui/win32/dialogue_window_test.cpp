@@ -28,8 +28,8 @@ constexpr const char* kNumbersOnly = "You must enter numerical values only!";
 // so that keys and focus changes reach the window as they do in the program. Activation and
 // the keyboard focus need a display: without one (Wine without DISPLAY) the tests are skipped;
 // tools/win32_window_check.sh runs them on its virtual display.
-#define OPEN_OR_SKIP(design)                                                                   \
-    do {                                                                                       \
+#define OPEN_OR_SKIP(design)                                                                          \
+    do {                                                                                              \
         if (!Open(design)) GTEST_SKIP() << "the window system activates no window here (no display)"; \
     } while (false)
 
@@ -46,9 +46,9 @@ protected:
             m_boxes.push_back(box.text);
             return MessageAnswer::Ok;
         };
-        m_window = std::make_unique<DialogueWindow>(
-            ::GetModuleHandleW(nullptr), DialogueEnvironment{*m_library, m_files, testing::FixedClock},
-            std::move(options));
+        m_window = std::make_unique<DialogueWindow>(::GetModuleHandleW(nullptr),
+                                                    DialogueEnvironment{*m_library, m_files, testing::FixedClock},
+                                                    std::move(options));
         m_window->start();
         if (::GetActiveWindow() != m_window->hwnd()) return false;
         m_quitWhileOpening = !Pump();

@@ -35,17 +35,18 @@ TEST_P(MessageBoxStyleTest, GivesButtonsIconAndDefault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, MessageBoxStyleTest,
-    ::testing::Values(
-        StyleCase{"ok_without_icon", Box(MessageButtons::Ok, MessageIcon::None, MessageAnswer::Ok),
-                  MB_OK | MB_DEFBUTTON1},
-        StyleCase{"selection_question", Box(MessageButtons::YesNo, MessageIcon::Question, MessageAnswer::Yes),
-                  MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1},
-        StyleCase{"yes_no_with_no_as_default", Box(MessageButtons::YesNo, MessageIcon::Question, MessageAnswer::No),
-                  MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2},
-        StyleCase{"warning", Box(MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok),
-                  MB_OK | MB_ICONEXCLAMATION | MB_DEFBUTTON1},
-        StyleCase{"error", Box(MessageButtons::Ok, MessageIcon::Critical, MessageAnswer::Ok),
-                  MB_OK | MB_ICONHAND | MB_DEFBUTTON1}),
+    ::testing::Values(StyleCase{"ok_without_icon", Box(MessageButtons::Ok, MessageIcon::None, MessageAnswer::Ok),
+                                MB_OK | MB_DEFBUTTON1},
+                      StyleCase{"selection_question",
+                                Box(MessageButtons::YesNo, MessageIcon::Question, MessageAnswer::Yes),
+                                MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1},
+                      StyleCase{"yes_no_with_no_as_default",
+                                Box(MessageButtons::YesNo, MessageIcon::Question, MessageAnswer::No),
+                                MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2},
+                      StyleCase{"warning", Box(MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok),
+                                MB_OK | MB_ICONEXCLAMATION | MB_DEFBUTTON1},
+                      StyleCase{"error", Box(MessageButtons::Ok, MessageIcon::Critical, MessageAnswer::Ok),
+                                MB_OK | MB_ICONHAND | MB_DEFBUTTON1}),
     CaseName<StyleCase>);
 
 TEST(MessageBoxAnswer, NamesTheButtonPressed) {

@@ -26,16 +26,15 @@ TEST_P(WindowsLineBreaksTest, BreaksEveryLineOnce) {
     EXPECT_EQ(WithWindowsLineBreaks(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, WindowsLineBreaksTest,
-    ::testing::Values(LineBreakCase{"carriage_return", "a\rb", "a\r\nb"},
-                      LineBreakCase{"carriage_return_line_feed_unchanged", "a\r\nb", "a\r\nb"},
-                      LineBreakCase{"line_feed", "a\nb", "a\r\nb"},
-                      LineBreakCase{"empty_line_between", "a\r\rb", "a\r\n\r\nb"},
-                      LineBreakCase{"line_feed_then_carriage_return", "a\n\rb", "a\r\n\r\nb"},
-                      LineBreakCase{"break_at_the_end", "a\r", "a\r\n"},
-                      LineBreakCase{"no_break", "Version 1.4.5", "Version 1.4.5"}),
-    CaseName<LineBreakCase>);
+INSTANTIATE_TEST_SUITE_P(Texts, WindowsLineBreaksTest,
+                         ::testing::Values(LineBreakCase{"carriage_return", "a\rb", "a\r\nb"},
+                                           LineBreakCase{"carriage_return_line_feed_unchanged", "a\r\nb", "a\r\nb"},
+                                           LineBreakCase{"line_feed", "a\nb", "a\r\nb"},
+                                           LineBreakCase{"empty_line_between", "a\r\rb", "a\r\n\r\nb"},
+                                           LineBreakCase{"line_feed_then_carriage_return", "a\n\rb", "a\r\n\r\nb"},
+                                           LineBreakCase{"break_at_the_end", "a\r", "a\r\n"},
+                                           LineBreakCase{"no_break", "Version 1.4.5", "Version 1.4.5"}),
+                         CaseName<LineBreakCase>);
 
 }  // namespace
 }  // namespace corvane

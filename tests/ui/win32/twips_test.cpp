@@ -25,12 +25,13 @@ TEST_P(TwipScaleTest, ConvertsToPixels) {
     EXPECT_EQ(TwipScale(GetParam().dotsPerInch).px(GetParam().twips), GetParam().expectedPixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, TwipScaleTest,
-    ::testing::Values(ScaleCase{"window_width_96_dpi", 96, 6735, 449}, ScaleCase{"window_width_120_dpi", 120, 6735, 561},
-                      ScaleCase{"half_pixel_rounds_up_144_dpi", 144, 6735, 674},
-                      ScaleCase{"window_height_144_dpi", 144, 5295, 530}, ScaleCase{"zero", 120, 0, 0}),
-    CaseName<ScaleCase>);
+INSTANTIATE_TEST_SUITE_P(Screens, TwipScaleTest,
+                         ::testing::Values(ScaleCase{"window_width_96_dpi", 96, 6735, 449},
+                                           ScaleCase{"window_width_120_dpi", 120, 6735, 561},
+                                           ScaleCase{"half_pixel_rounds_up_144_dpi", 144, 6735, 674},
+                                           ScaleCase{"window_height_144_dpi", 144, 5295, 530},
+                                           ScaleCase{"zero", 120, 0, 0}),
+                         CaseName<ScaleCase>);
 
 // Controls that meet in twips meet in pixels at every scale: the frames' inner controls and the
 // two buttons are placed from their corners, and a size rounded on its own could leave a gap or
