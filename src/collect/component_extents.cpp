@@ -15,6 +15,7 @@ constexpr double kMinimumPolygonSize = 1525000;       // half the height times t
 constexpr std::int32_t kPolygonKindLeftOut = 3;
 constexpr std::int64_t kFullTurnTenths = 3600;
 constexpr std::int64_t kArcStepTenths = 10;  // one point per degree
+constexpr std::int64_t kSampledTurnsAtMost = 1000;
 constexpr std::string_view kFiducialPrefix = "P:FIDUCIAL";
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -114,9 +115,11 @@ void AddArc(ExtentBox& box, const DbxArcBlock& arc, const DbxComponent& componen
         end = arc.endAngle;
         if (start > end) end += kFullTurnTenths;
     }
-    // Past one full turn the points come round again and move nothing, so one turn is all that
-    // is sampled: angles near the ends of 32 bits would otherwise ask for hundreds of millions.
-    end = std::min(end, start + kFullTurnTenths);
+    // Every turn is sampled, as later turns can round a point one unit further out (their
+    // angles are not exactly those of the first turn). Only past a thousand turns, which no
+    // editor draws, does the scan stop: angles near the ends of 32 bits would otherwise ask
+    // for hundreds of millions of points.
+    end = std::min(end, start + kSampledTurnsAtMost * kFullTurnTenths);
     for (std::int64_t a = start; a <= end; a += kArcStepTenths) {
         const double phi = DegToRad(static_cast<double>(a) / 10.0);
         const double x = RoundHalfEven(std::cos(phi) * arc.radius + arc.centerX - component.originX);

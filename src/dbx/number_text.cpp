@@ -1,5 +1,6 @@
 #include "dbx/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -91,6 +92,39 @@ std::string FormatSignificant(double value, int digits, bool keepLeadingZero) {
     return out;
 }
 
+// The power of ten of the first non-zero digit of a number text as LeadingNumber keeps it
+// (sign, digits, ".", digits, "e", sign, digits), with at least one non-zero digit: 2 for
+// "123.4", -3 for "0.0012", 397 for "1e397". Saturates far beyond any double.
+long long DecimalOrder(std::string_view number) {
+    std::size_t i = number.empty() || IsDigit(number[0]) || number[0] == '.' ? 0 : 1;
+    long long order = -1;
+    bool seenNonZero = false;
+    bool afterPoint = false;
+    for (; i < number.size() && number[i] != 'e'; ++i) {
+        if (number[i] == '.') {
+            afterPoint = true;
+        } else if (!seenNonZero && number[i] == '0') {
+            if (afterPoint) --order;
+        } else if (!seenNonZero) {
+            seenNonZero = true;
+            if (afterPoint) break;
+            order = 0;
+        } else if (!afterPoint) {
+            ++order;
+        }
+    }
+    while (i < number.size() && number[i] != 'e') ++i;
+    if (i < number.size()) {
+        ++i;
+        const bool negativeExponent = i < number.size() && number[i] == '-';
+        if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
+        long long exponent = 0;
+        for (; i < number.size(); ++i) exponent = std::min(exponent * 10 + (number[i] - '0'), 1LL << 40);
+        order += negativeExponent ? -exponent : exponent;
+    }
+    return order;
+}
+
 // Plain integers (an optional "-" and up to 18 digits), by far the most common cell text.
 bool ReadPlainInteger(std::string_view text, double& value) {
     std::size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
@@ -146,11 +180,35 @@ double LeadingNumber(std::string_view text) {
     const auto result = std::from_chars(first, number.c_str() + number.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
         // Beyond the double range: the nearest representable end, or zero for a tiny value.
-        const bool tiny = number.find("e-") != std::string::npos;
         const bool negative = number[0] == '-';
-        return tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
+        return DecimalOrder(number) < 0 ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
     }
     return value;
+}
+
+std::optional<std::int32_t> CellInteger(std::string_view cell) {
+    std::size_t i = 0;
+    auto digits = [&] {
+        const std::size_t from = i;
+        while (i < cell.size() && IsDigit(cell[i])) ++i;
+        return i - from;
+    };
+    if (i < cell.size() && (cell[i] == '+' || cell[i] == '-')) ++i;
+    std::size_t mantissaDigits = digits();
+    if (i < cell.size() && cell[i] == '.') {
+        ++i;
+        mantissaDigits += digits();
+    }
+    if (mantissaDigits == 0) return std::nullopt;
+    if (i < cell.size() && (cell[i] == 'e' || cell[i] == 'E')) {
+        ++i;
+        if (i < cell.size() && (cell[i] == '+' || cell[i] == '-')) ++i;
+        if (digits() == 0) return std::nullopt;
+    }
+    if (i != cell.size()) return std::nullopt;
+    const double rounded = std::nearbyint(LeadingNumber(cell));
+    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) return std::nullopt;
+    return static_cast<std::int32_t>(rounded);
 }
 
 double RoundHalfEven(double value) { return std::nearbyint(value); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,11 @@ namespace corvane {
 // optional sign, digits, at most one ".", and an optional exponent (E or e, optional sign,
 // digits) are read up to the first character that cannot continue the number. No digits: 0.
 double LeadingNumber(std::string_view text);
+
+// A work-table cell that must hold a 32-bit integer: the whole cell is one number (optional
+// sign, digits, at most one ".", optional exponent), rounded half to even, within 32 bits.
+// Nothing for an empty cell, text, or a number beyond the range.
+std::optional<std::int32_t> CellInteger(std::string_view cell);
 
 // The double rounded to the nearest float, ties to even.
 inline float ToFloat32(double value) { return static_cast<float>(value); }

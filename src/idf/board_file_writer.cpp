@@ -44,15 +44,19 @@ public:
         }
         m_text += kIdfLineEnd;
     }
-    std::string x(std::string_view cell) const {
-        return IdfLength(cell, m_options.originOffsetXMils, m_options.unitDivisor);
+    std::string x(IntegerCells& cells, std::size_t row, std::size_t column) const {
+        return IdfLength(cells.read(row, column), m_options.originOffsetXMils, m_options.unitDivisor);
     }
-    std::string y(std::string_view cell) const {
-        return IdfLength(cell, m_options.originOffsetYMils, m_options.unitDivisor);
+    std::string y(IntegerCells& cells, std::size_t row, std::size_t column) const {
+        return IdfLength(cells.read(row, column), m_options.originOffsetYMils, m_options.unitDivisor);
     }
-    std::string size(std::string_view cell) const { return IdfLength(cell, 0, m_options.unitDivisor); }
+    std::string size(IntegerCells& cells, std::size_t row, std::size_t column) const {
+        return IdfLength(cells.read(row, column), 0, m_options.unitDivisor);
+    }
 
-    std::string take() { return std::move(m_text); }
+    IdfFileText take(const std::optional<std::string>& stoppedAt = std::nullopt) {
+        return IdfFileText{std::move(m_text), stoppedAt};
+    }
 
 private:
     const IdfOptions& m_options;
@@ -61,7 +65,7 @@ private:
 
 }  // namespace
 
-std::string BoardFileText(const WorkTables& tables, const IdfOptions& options, std::string_view dateTimeText) {
+IdfFileText BoardFileText(const WorkTables& tables, const IdfOptions& options, std::string_view dateTimeText) {
     BoardText out(options);
     out.line(".HEADER");
     out.line(std::string("board_file 2.0 ") + kIdfSourceSystem + "   " + std::string(dateTimeText) + " 1");
@@ -71,32 +75,42 @@ std::string BoardFileText(const WorkTables& tables, const IdfOptions& options, s
     out.line(".BOARD_OUTLINE");
     out.line(IdfThickness(options.thicknessText, options.unitDivisor));
     const WorkTable& outline = tables.grdPointTri;
+    IntegerCells outlineCells(outline, "grdPointTri");
     for (std::size_t row = 1; row < outline.rowCount(); ++row) {
-        out.fields({outline.cell(row, kOutlineItemNo), out.x(outline.cell(row, kOutlineX)),
-                    out.y(outline.cell(row, kOutlineY)), outline.cell(row, kOutlineAngle)});
+        const std::string x = out.x(outlineCells, row, kOutlineX);
+        const std::string y = out.y(outlineCells, row, kOutlineY);
+        if (outlineCells.failure()) return out.take(outlineCells.failure());
+        out.fields({outline.cell(row, kOutlineItemNo), x, y, outline.cell(row, kOutlineAngle)});
     }
     out.line(".END_BOARD_OUTLINE");
 
     out.line(".DRILLED_HOLES");
     const WorkTable& holes = tables.grdHoles;
+    IntegerCells holeCells(holes, "grdHoles");
     for (std::size_t row = 1; row < holes.rowCount(); ++row) {
+        const std::string diameter = out.size(holeCells, row, kHoleDiameter);
+        const std::string x = out.x(holeCells, row, kHoleX);
+        const std::string y = out.y(holeCells, row, kHoleY);
+        if (holeCells.failure()) return out.take(holeCells.failure());
         // The owner's blanks become "_" here as on the placement line, so the hole line keeps
         // its field count and names the same part; the table cell keeps its blanks.
         const std::string owner = SubstituteInName(holes.cell(row, kHoleRefDes));
-        out.line(out.size(holes.cell(row, kHoleDiameter)) + " " + out.x(holes.cell(row, kHoleX)) + " " +
-                 out.y(holes.cell(row, kHoleY)) + "  NPTH " + owner);
+        out.line(diameter + " " + x + " " + y + "  NPTH " + owner);
     }
     out.line(".END_DRILLED_HOLES");
 
     out.line(".PLACEMENT");
     const WorkTable& placements = tables.grdCompInst;
+    IntegerCells placementCells(placements, "grdCompInst");
     for (std::size_t row = 1; row < placements.rowCount(); ++row) {
         if (IsSkippedComponentType(placements.cell(row, kPlacementType))) continue;
+        const std::string x = out.x(placementCells, row, kPlacementX);
+        const std::string y = out.y(placementCells, row, kPlacementY);
+        if (placementCells.failure()) return out.take(placementCells.failure());
         // The first line ends with a blank.
         out.fields({placements.cell(row, kPlacementFootprint), placements.cell(row, kPlacementType),
                     placements.cell(row, kPlacementRefDes), ""});
-        out.fields({out.x(placements.cell(row, kPlacementX)), out.y(placements.cell(row, kPlacementY)),
-                    placements.cell(row, kPlacementRotation), placements.cell(row, kPlacementSide), "PLACED"});
+        out.fields({x, y, placements.cell(row, kPlacementRotation), placements.cell(row, kPlacementSide), "PLACED"});
     }
     out.line(".END_PLACEMENT");
     return out.take();

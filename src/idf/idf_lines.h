@@ -1,10 +1,40 @@
-// What the two IDF writers share: the line end and the name of the writing system in the header.
+// What the two IDF writers share: the line end, the name of the writing system in the header,
+// what a writer gives back, and how it reads the cells that must hold integers.
 #pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "collect/work_table.h"
 
 namespace corvane {
 
 inline constexpr const char* kIdfLineEnd = "\r\n";
 // Follows the file kind and "2.0" on the second header line, quotes included.
 inline constexpr const char* kIdfSourceSystem = "\"DAVO CAD rel. 5.0\"";
+
+// A writer's work: the whole file's text, or, when a cell that must hold a 32-bit integer
+// does not, why the writer stopped there (the text is then incomplete and must not be kept).
+struct IdfFileText {
+    std::string text;
+    std::optional<std::string> stoppedAt;
+};
+
+// Reads the integer cells of one table for a writer and remembers the first that is not one.
+class IntegerCells {
+public:
+    IntegerCells(const WorkTable& table, std::string_view tableName) : m_table(table), m_tableName(tableName) {}
+
+    // The cell as a 32-bit integer; 0 once a cell failed, and then `failure()` says which.
+    std::int32_t read(std::size_t row, std::size_t column);
+    const std::optional<std::string>& failure() const { return m_failure; }
+
+private:
+    const WorkTable& m_table;
+    std::string_view m_tableName;
+    std::optional<std::string> m_failure;
+};
 
 }  // namespace corvane

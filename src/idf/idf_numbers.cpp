@@ -6,7 +6,10 @@
 namespace corvane {
 
 std::string IdfLength(std::string_view cell, float offsetMils, int unitDivisor) {
-    const std::int32_t lengthDbx = NearestInt32(LeadingNumber(cell));
+    return IdfLength(NearestInt32(LeadingNumber(cell)), offsetMils, unitDivisor);
+}
+
+std::string IdfLength(std::int32_t lengthDbx, float offsetMils, int unitDivisor) {
     const float mils = DbxToMils(lengthDbx) - offsetMils;
     // Ties go to the even neighbour at the third decimal.
     const float rounded = ToFloat32(RoundHalfEvenTo(mils, 3));

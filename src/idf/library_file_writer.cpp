@@ -87,18 +87,26 @@ void RectangleLines(std::string& text, const WorkTable& table, std::size_t row, 
 
 }  // namespace
 
-std::string LibraryFileText(const WorkTable& grdCompDef, const IdfOptions& options, std::string_view dateTimeText) {
+IdfFileText LibraryFileText(const WorkTable& grdCompDef, const IdfOptions& options, std::string_view dateTimeText) {
     const int divisor = options.unitDivisor;
     std::string text;
     Line(text, ".HEADER");
     Line(text, std::string("library_file 2.0 ") + kIdfSourceSystem + "   " + std::string(dateTimeText) + " 1");
     Line(text, ".END_HEADER");
+    IntegerCells cells(grdCompDef, "grdCompDef");
     for (std::size_t row = 1; row < grdCompDef.rowCount(); ++row) {
         const std::string_view type = grdCompDef.cell(row, kType);
         if (IsSkippedComponentType(type)) continue;
+        // The height, the box and the circle's diameter must be 32-bit integers, in the order
+        // the block reads them.
+        const std::int32_t height = cells.read(row, kHeight);
+        for (const std::size_t column : {kLowerLeftX, kUpperRightX, kLowerLeftY, kUpperRightY, kCircleDiameter}) {
+            cells.read(row, column);
+        }
+        if (cells.failure()) return IdfFileText{std::move(text), cells.failure()};
         Line(text, ".ELECTRICAL");
         Line(text, std::string(grdCompDef.cell(row, kFootprint)) + " " + std::string(type) + " THOU " +
-                       IdfLength(grdCompDef.cell(row, kHeight), 0, divisor));
+                       IdfLength(height, 0, divisor));
         if (IsWrittenAsCircle(grdCompDef, row)) {
             CircleLines(text, grdCompDef, row, divisor);
         } else {
@@ -106,7 +114,7 @@ std::string LibraryFileText(const WorkTable& grdCompDef, const IdfOptions& optio
         }
         Line(text, ".END_ELECTRICAL");
     }
-    return text;
+    return IdfFileText{std::move(text), std::nullopt};
 }
 
 }  // namespace corvane

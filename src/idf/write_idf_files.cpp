@@ -8,10 +8,11 @@
 namespace corvane {
 namespace {
 
-// Commits one file; on failure tells the user which file and why, and returns false.
+// Commits one file whose writer came through; on failure tells the user which file and why,
+// and returns false. A writer that stopped at a cell leaves the file on disk as it was.
 bool CommitReported(FileSeam& files, MessagePort& messages, std::string_view fileKind, const std::string& path,
-                    const std::string& text) {
-    const FileFailure failure = CommitFile(files, path, text);
+                    const IdfFileText& file) {
+    const FileFailure failure = file.stoppedAt ? file.stoppedAt : CommitFile(files, path, file.text);
     if (!failure) return true;
     MessageBoxRequest request;
     request.text = "Could not write the " + std::string(fileKind) + " " + path + ": " + *failure;
@@ -29,13 +30,13 @@ IdfWriteResult WriteIdfFiles(const WorkTables& tables, const IdfOptions& options
     IdfWriteResult result;
 
     const std::string boardPath = IdfFilePath(designPath, "BRD");
-    const std::string boardText = BoardFileText(tables, options, IdfDateTimeText(clock()));
+    const IdfFileText boardText = BoardFileText(tables, options, IdfDateTimeText(clock()));
     if (!CommitReported(files, messages, "board file", boardPath, boardText)) return result;
     result.boardWritten = true;
     status.SetStatus(0, "Board file saved as " + StatusPathText(boardPath));
 
     const std::string libraryPath = IdfFilePath(designPath, "LIB");
-    const std::string libraryText = LibraryFileText(tables.grdCompDef, options, IdfDateTimeText(clock()));
+    const IdfFileText libraryText = LibraryFileText(tables.grdCompDef, options, IdfDateTimeText(clock()));
     if (!CommitReported(files, messages, "library file", libraryPath, libraryText)) return result;
     result.libraryWritten = true;
     status.SetStatus(1, "Library file saved as " + StatusPathText(libraryPath));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace corvane {
@@ -39,8 +40,47 @@ INSTANTIATE_TEST_SUITE_P(
         // blanks, tabs and line feeds are dropped wherever they stand
         LeadingCase{"blanks_inside", " 1 2 . 5 ", 12.5}, LeadingCase{"blank_after_sign", "- 5", -5},
         LeadingCase{"blanks_in_exponent", "1 e 3", 1000}, LeadingCase{"tab_and_line_feed", "\t4\n2", 42},
-        LeadingCase{"carriage_return_stops", "4\r2", 4}, LeadingCase{"hex_prefix_is_not_read", "&H10", 0}),
+        LeadingCase{"carriage_return_stops", "4\r2", 4}, LeadingCase{"hex_prefix_is_not_read", "&H10", 0},
+        // beyond the double range: the nearest end, or 0 for a value too small to hold
+        LeadingCase{"huge_exponent", "1e400", std::numeric_limits<double>::infinity()},
+        LeadingCase{"tiny_exponent", "-1e-400", 0}, LeadingCase{"tiny_exponent_of_a_large_mantissa", "123e-330", 0},
+        LeadingCase{"huge_exponent_of_a_small_mantissa", "0.001e312", std::numeric_limits<double>::infinity()}),
     CaseName<LeadingCase>);
+
+// Fractions with hundreds of zeros are too small for a double without any exponent.
+TEST(LeadingNumberLimits, LongZeroRunsAreZeroAndLongDigitRunsAreHuge) {
+    const std::string zeros(400, '0');
+    EXPECT_EQ(LeadingNumber("0." + zeros + "1"), 0);
+    EXPECT_EQ(LeadingNumber("-." + zeros + "7mm"), 0);
+    EXPECT_EQ(LeadingNumber("1" + zeros), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(LeadingNumber("-00" + zeros + "1" + zeros + ".5"), -std::numeric_limits<double>::infinity());
+}
+
+struct CellIntegerCase {
+    const char* name;
+    const char* cell;
+    std::optional<std::int32_t> expected;
+};
+class CellIntegerTest : public ::testing::TestWithParam<CellIntegerCase> {};
+
+TEST_P(CellIntegerTest, ReadsAWholeCellOrNothing) { EXPECT_EQ(CellInteger(GetParam().cell), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, CellIntegerTest,
+    ::testing::Values(CellIntegerCase{"integer", "320040", 320040}, CellIntegerCase{"negative", "-381000", -381000},
+                      CellIntegerCase{"half_to_even", "2.5", 2}, CellIntegerCase{"half_to_even_up", "-3.5", -4},
+                      CellIntegerCase{"exponent", "1.5E3", 1500}, CellIntegerCase{"plus_sign", "+7", 7},
+                      CellIntegerCase{"largest", "2147483647", 2147483647},
+                      CellIntegerCase{"smallest", "-2147483648", std::numeric_limits<std::int32_t>::min()},
+                      CellIntegerCase{"just_below_the_largest_rounds_in", "2147483647.4", 2147483647},
+                      CellIntegerCase{"past_the_largest", "2147483648", std::nullopt},
+                      CellIntegerCase{"past_the_smallest", "-2147483649", std::nullopt},
+                      CellIntegerCase{"infinite", "inf", std::nullopt}, CellIntegerCase{"empty", "", std::nullopt},
+                      CellIntegerCase{"text", "U1", std::nullopt}, CellIntegerCase{"number_then_text", "12mm", std::nullopt},
+                      CellIntegerCase{"lone_sign", "-", std::nullopt}, CellIntegerCase{"lone_point", ".", std::nullopt},
+                      CellIntegerCase{"exponent_without_digits", "2e", std::nullopt},
+                      CellIntegerCase{"blank_inside", "1 2", std::nullopt}),
+    CaseName<CellIntegerCase>);
 
 TEST(RoundingTest, HalvesGoToTheEvenNeighbour) {
     EXPECT_EQ(RoundHalfEven(0.5), 0);

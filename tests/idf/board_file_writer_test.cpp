@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ TEST(BoardFileText, WorkedExampleInInches) {
         "1 .5 90 TOP PLACED",
         ".END_PLACEMENT",
     });
-    EXPECT_EQ(BoardFileText(ExampleTables(), IdfOptions{}, kTestDate), expected);
+    EXPECT_EQ(BoardFileText(ExampleTables(), IdfOptions{}, kTestDate).text, expected);
 }
 
 TEST(BoardFileText, WorkedExampleInMils) {
@@ -73,7 +74,7 @@ TEST(BoardFileText, WorkedExampleInMils) {
         "1000 500 90 TOP PLACED",
         ".END_PLACEMENT",
     });
-    EXPECT_EQ(BoardFileText(ExampleTables(), options, kTestDate), expected);
+    EXPECT_EQ(BoardFileText(ExampleTables(), options, kTestDate).text, expected);
 }
 
 TEST(BoardFileText, EmptyTablesKeepEverySectionAndTheThickness) {
@@ -86,7 +87,7 @@ TEST(BoardFileText, EmptyTablesKeepEverySectionAndTheThickness) {
         ".PLACEMENT",
         ".END_PLACEMENT",
     });
-    EXPECT_EQ(BoardFileText(WorkTables{}, IdfOptions{}, kTestDate), expected);
+    EXPECT_EQ(BoardFileText(WorkTables{}, IdfOptions{}, kTestDate).text, expected);
 }
 
 TEST(BoardFileText, RelativeOriginMovesPositionsButNotSizes) {
@@ -113,7 +114,7 @@ TEST(BoardFileText, RelativeOriginMovesPositionsButNotSizes) {
         "999.5 -1000 180 BOTTOM PLACED",
         ".END_PLACEMENT",
     });
-    EXPECT_EQ(BoardFileText(tables, options, kTestDate), expected);
+    EXPECT_EQ(BoardFileText(tables, options, kTestDate).text, expected);
 }
 
 TEST(BoardFileText, CellsWrittenUnchangedButHoleOwnerBlanksBecomeUnderscores) {
@@ -123,7 +124,7 @@ TEST(BoardFileText, CellsWrittenUnchangedButHoleOwnerBlanksBecomeUnderscores) {
     tables.grdPointTri.appendRow("Arc\t0\t0\t12\t-90.5");
     tables.grdHoles.appendRow("Pad\t0\t0\t254000\tU 1");
     tables.grdCompInst.appendRow("SO 8\tLM 358\tU 1\t0\t0\t45.25\tTOP");
-    const std::string text = BoardFileText(tables, options, kTestDate);
+    const std::string text = BoardFileText(tables, options, kTestDate).text;
     EXPECT_NE(text.find("\r\n12 0 0 -90.5\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\n100 0 0  NPTH U_1\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\nSO 8 LM 358 U 1 \r\n0 0 45.25 TOP PLACED\r\n"), std::string::npos) << text;
@@ -137,7 +138,7 @@ TEST(BoardFileText, TypeFilterLeavesOutVisTypesOnly) {
     for (const char* type : {"VIS", "Vis2", "visual", "VI", "V", ""}) {
         tables.grdCompInst.appendRow(std::string("FP\t") + type + "\tR" + type + "\t0\t0\t0\tTOP");
     }
-    const std::string text = BoardFileText(tables, options, kTestDate);
+    const std::string text = BoardFileText(tables, options, kTestDate).text;
     const std::string placement = text.substr(text.find(".PLACEMENT"));
     EXPECT_EQ(placement, Lines({
                              ".PLACEMENT",
@@ -150,6 +151,45 @@ TEST(BoardFileText, TypeFilterLeavesOutVisTypesOnly) {
                              ".END_PLACEMENT",
                          }));
 }
+
+struct StopCase {
+    const char* name;
+    const char* outlineRow;
+    const char* holeRow;
+    const char* placementRow;
+    const char* stoppedAt;
+};
+class BoardWriterStops : public ::testing::TestWithParam<StopCase> {};
+
+// A position or diameter cell that is not a 32-bit integer stops the writer at that cell, the
+// first one in the order the file is written; cells written as text are not read as numbers.
+TEST_P(BoardWriterStops, AtTheFirstCellThatIsNotA32BitInteger) {
+    WorkTables tables = ExampleTables();
+    tables.grdPointTri.appendRow(GetParam().outlineRow);
+    tables.grdHoles.appendRow(GetParam().holeRow);
+    tables.grdCompInst.appendRow(GetParam().placementRow);
+    const IdfFileText file = BoardFileText(tables, IdfOptions{}, kTestDate);
+    if (GetParam().stoppedAt == nullptr) {
+        EXPECT_EQ(file.stoppedAt, std::nullopt);
+        EXPECT_TRUE(file.text.ends_with(".END_PLACEMENT\r\n"));
+    } else {
+        EXPECT_EQ(file.stoppedAt, GetParam().stoppedAt);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, BoardWriterStops,
+    ::testing::Values(
+        StopCase{"all_integers", "Line\t-2147483648\t2147483647\t0\tx", "Pad\t0\t0\t1.5\t", "P\tT\tU\t0\t0\t?\t", nullptr},
+        StopCase{"outline_beyond_32_bits", "Circle2\t3000000000\t0\t0\t180", "Pad\tU1\t0\t0\tU1",
+                 "P\tT\tU\tx\t0\t0\tTOP", R"(grdPointTri row 6, column X: "3000000000" is not a 32-bit integer)"},
+        StopCase{"hole_diameter_empty", "Line\t0\t0\t0\t0", "Pad\t0\t0\t\tU1", "P\tT\tU\tx\t0\t0\tTOP",
+                 R"(grdHoles row 2, column Diametre: "" is not a 32-bit integer)"},
+        StopCase{"placement_y_text", "Line\t0\t0\t0\t0", "Pad\t0\t0\t1\tU1", "P\tT\tU\t0\tinf\t0\tTOP",
+                 R"(grdCompInst row 2, column OrgY: "inf" is not a 32-bit integer)"},
+        StopCase{"skipped_type_is_not_read", "Line\t0\t0\t0\t0", "Pad\t0\t0\t1\tU1", "P\tVIS\tU\tx\ty\t0\tTOP",
+                 nullptr}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace corvane

@@ -43,7 +43,7 @@ TEST(LibraryFileText, WorkedExampleRectangleInInches) {
                                                 "0 -.05 -.05 0",
                                                 ".END_ELECTRICAL",
                                             });
-    EXPECT_EQ(LibraryFileText(table, IdfOptions{}, kTestDate), expected);
+    EXPECT_EQ(LibraryFileText(table, IdfOptions{}, kTestDate).text, expected);
 }
 
 TEST(LibraryFileText, WorkedExampleCircleInMils) {
@@ -57,7 +57,7 @@ TEST(LibraryFileText, WorkedExampleCircleInMils) {
                                                 "0 100 0 180",
                                                 ".END_ELECTRICAL",
                                             });
-    EXPECT_EQ(LibraryFileText(table, MilOptions(), kTestDate), expected);
+    EXPECT_EQ(LibraryFileText(table, MilOptions(), kTestDate).text, expected);
 }
 
 TEST(LibraryFileText, CircleInInchesDividesEveryNumber) {
@@ -70,11 +70,11 @@ TEST(LibraryFileText, CircleInInchesDividesEveryNumber) {
                                                 "0 .1 0 180",
                                                 ".END_ELECTRICAL",
                                             });
-    EXPECT_EQ(LibraryFileText(table, IdfOptions{}, kTestDate), expected);
+    EXPECT_EQ(LibraryFileText(table, IdfOptions{}, kTestDate).text, expected);
 }
 
 TEST(LibraryFileText, EmptyTableGivesTheHeaderOnly) {
-    EXPECT_EQ(LibraryFileText(Definitions({}), IdfOptions{}, kTestDate), Header());
+    EXPECT_EQ(LibraryFileText(Definitions({}), IdfOptions{}, kTestDate).text, Header());
 }
 
 TEST(LibraryFileText, OriginOffsetsDoNotApply) {
@@ -83,13 +83,13 @@ TEST(LibraryFileText, OriginOffsetsDoNotApply) {
     IdfOptions relative;
     relative.originOffsetXMils = 123.5f;
     relative.originOffsetYMils = -77;
-    EXPECT_EQ(LibraryFileText(table, relative, kTestDate), LibraryFileText(table, IdfOptions{}, kTestDate));
+    EXPECT_EQ(LibraryFileText(table, relative, kTestDate).text, LibraryFileText(table, IdfOptions{}, kTestDate).text);
 }
 
 TEST(LibraryFileText, VisTypesWriteNoBlock) {
     const WorkTable table = Definitions({"A\tVIS\t0\t0\t0\t0\t0\tFalse\t0", "B\tvisual\t0\t0\t0\t0\t0\tFalse\t0",
                                          "C\tVI\t0\t0\t0\t0\t0\tFalse\t0"});
-    const std::string text = LibraryFileText(table, MilOptions(), kTestDate);
+    const std::string text = LibraryFileText(table, MilOptions(), kTestDate).text;
     EXPECT_EQ(text.find("\r\nA "), std::string::npos);
     EXPECT_EQ(text.find("\r\nB "), std::string::npos);
     EXPECT_NE(text.find("\r\nC VI THOU 0\r\n"), std::string::npos) << text;
@@ -113,7 +113,7 @@ TEST_P(LibraryOutlineTest, Writes) {
     std::vector<std::string> block = {".ELECTRICAL", "FP T THOU 0"};
     block.insert(block.end(), c.outline.begin(), c.outline.end());
     block.push_back(".END_ELECTRICAL");
-    EXPECT_EQ(LibraryFileText(table, MilOptions(), kTestDate), Header() + Lines(block));
+    EXPECT_EQ(LibraryFileText(table, MilOptions(), kTestDate).text, Header() + Lines(block));
 }
 
 INSTANTIATE_TEST_SUITE_P(

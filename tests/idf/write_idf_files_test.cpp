@@ -100,8 +100,8 @@ TEST_F(WriteIdfFilesTest, WritesBothFilesEachWithItsOwnClockReading) {
     EXPECT_TRUE(result.libraryWritten);
     EXPECT_EQ(m_readings, 2);
     const std::map<std::string, std::string> expected = {
-        {kBoardPath, BoardFileText(m_tables, m_options, kTestDate)},
-        {kLibraryPath, LibraryFileText(m_tables.grdCompDef, m_options, "2001/11/20.14:10:19")},
+        {kBoardPath, BoardFileText(m_tables, m_options, kTestDate).text},
+        {kLibraryPath, LibraryFileText(m_tables.grdCompDef, m_options, "2001/11/20.14:10:19").text},
     };
     EXPECT_EQ(m_files.m_files, expected);
     const std::vector<std::pair<int, std::string>> status = {
@@ -119,6 +119,8 @@ struct FailureCase {
     bool boardWritten;
     const char* message;
     int clockReadings;
+    // Puts a cell into the tables that is not a 32-bit integer where the writer needs one.
+    void (*spoil)(WorkTables&) = nullptr;
 };
 
 class WriteIdfFilesFailureTest : public WriteIdfFilesTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -127,6 +129,7 @@ TEST_P(WriteIdfFilesFailureTest, ToldInABoxAndNothingAfterIsWritten) {
     const FailureCase& c = GetParam();
     m_files.m_failingExtension = c.failingExtension;
     m_files.m_reason = c.reason;
+    if (c.spoil) c.spoil(m_tables);
     const IdfWriteResult result = write();
     EXPECT_EQ(result.boardWritten, c.boardWritten);
     EXPECT_FALSE(result.libraryWritten);
@@ -143,7 +146,7 @@ TEST_P(WriteIdfFilesFailureTest, ToldInABoxAndNothingAfterIsWritten) {
     std::map<std::string, std::string> files;
     if (c.boardWritten) {
         status.emplace_back(0, R"(Board file saved as c:\v1.2\demo.brd)");
-        files[kBoardPath] = BoardFileText(m_tables, m_options, kTestDate);
+        files[kBoardPath] = BoardFileText(m_tables, m_options, kTestDate).text;
     }
     EXPECT_EQ(m_status.m_lines, status);
     EXPECT_EQ(m_files.m_files, files);
@@ -155,7 +158,25 @@ INSTANTIATE_TEST_SUITE_P(
                                   R"(Could not write the board file C:\V1.2\Demo.BRD: Permission denied)", 1},
                       FailureCase{"library", ".LIB", "No space left on device", true,
                                   R"(Could not write the library file C:\V1.2\Demo.LIB: No space left on device)",
-                                  2}),
+                                  2},
+                      // A TAB in a type name moves the refDes into the X cell: the writer stops
+                      // instead of writing a placement at a wrong place.
+                      FailureCase{"board_cell_not_a_number", "", "", false,
+                                  "Could not write the board file C:\\V1.2\\Demo.BRD: grdCompInst row 2, column "
+                                  "OrgX: \"U2\" is not a 32-bit integer",
+                                  1,
+                                  [](WorkTables& tables) {
+                                      tables.grdCompInst.appendRow("SO8\tA\tB\tU2\t0\t0\t0\tTOP");
+                                  }},
+                      // 900,000 mils high does not fit 32 bits of DBX units: no height is written
+                      // rather than a wrong one.
+                      FailureCase{"library_cell_beyond_32_bits", "", "", true,
+                                  "Could not write the library file C:\\V1.2\\Demo.LIB: grdCompDef row 2, column "
+                                  "Hauteur: \"2286000000\" is not a 32-bit integer",
+                                  2,
+                                  [](WorkTables& tables) {
+                                      tables.grdCompDef.appendRow("SO8\tB\t2286000000\t0\t0\t1\t1\tFalse\t0");
+                                  }}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -92,14 +92,16 @@ const std::string kNormalBoard = BoardRectangle(0, 0, 5000000, 3000000);
 
 // What the files can be for the input: well formed; well formed but for names that a field
 // cannot hold (empty ones); or anything, as long as both are written (names with line breaks
-// or tabs, which neither the work tables nor the files can hold).
-enum class Expect { WellFormed, NamesMissing, NoCrash };
+// or tabs, which neither the work tables nor the files can hold); or not written from the
+// file whose writer met a number beyond 32 bits, with a message that names the cell.
+enum class Expect { WellFormed, NamesMissing, NoCrash, Stops };
 
 struct LimitCase {
     const char* name;
     std::string design;
     Expect expect;
     std::vector<std::string> boardLines;  // lines the board file must hold
+    std::string stopMessage{};            // for Expect::Stops
 };
 
 void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
@@ -115,6 +117,13 @@ TEST_P(InputLimits, RunToTheEndWithWellFormedFiles) {
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_LT(seconds, 20.0) << "a run of a few items should take moments, even instrumented";
 
+    if (c.expect == Expect::Stops) {
+        EXPECT_EQ(h.view.boxTexts(), std::vector<std::string>{c.stopMessage});
+        EXPECT_FALSE(h.dialogue.lastWrite().libraryWritten);
+        EXPECT_EQ(h.files.files.count(kLibraryPath), 0u);
+        EXPECT_EQ(h.files.files.count(kBoardPath), h.dialogue.lastWrite().boardWritten ? 1u : 0u);
+        return;
+    }
     ASSERT_TRUE(h.dialogue.lastWrite().boardWritten);
     ASSERT_TRUE(h.dialogue.lastWrite().libraryWritten);
     EXPECT_TRUE(h.view.boxes.empty()) << h.view.boxes.front().text;
@@ -145,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                   DesignJson(kNormalBoard, {Part{.refDes = std::string(150, 'R'),
                                                  .type = std::string(150, 'T'),
                                                  .pattern = std::string(150, 'P'),
-                                                 .heightValue = std::string(400, '9')}}),
+                                                 .heightValue = "50" + std::string(398, 'x')}}),
                   Expect::WellFormed,
                   {std::string(100, 'P') + " " + std::string(100, 'T') + " " + std::string(100, 'R') + " "}},
         LimitCase{
@@ -169,15 +178,25 @@ INSTANTIATE_TEST_SUITE_P(
                   {"DIP14 7400 U1 ", "-845.466 845.466 214748364.7 BOTTOM PLACED"}},
         LimitCase{"zero_and_negative_radii",
                   DesignJson(kNormalBoard + ", " + Arc(kBoard, 1000000, 1000000, 0, 0, 0) + ", " +
-                                 Arc(kBoard, 2000000, 1000000, -254000, 0, 900) + ", " +
-                                 Arc(kBoard, 3000000, 1000000, kMin, 900, 900),
+                                 Arc(kBoard, 2000000, 1000000, -254000, 0, 900),
                              {Part{.refDes = "C1",
                                    .type = "CAP",
                                    .pattern = "RAD",
-                                   .items = {Arc(kTopSilk, 0, 0, 0, 0, 0), Arc(kTopSilk, 0, 0, -254000, 0, 0),
-                                             Arc(kTopSilk, 0, 0, kMax, 0, 0)}}}),
+                                   .items = {Arc(kTopSilk, 0, 0, 0, 0, 0), Arc(kTopSilk, 0, 0, -254000, 0, 0)}}}),
                   Expect::WellFormed,
                   {}},
+        // A circle reaching past 32 bits gives outline points and a diameter that no 32-bit
+        // number holds: the board file is not written, rather than written with a wrong point.
+        LimitCase{"radii_at_the_32_bit_edges",
+                  DesignJson(kNormalBoard + ", " + Arc(kBoard, 3000000, 1000000, kMin, 900, 900),
+                             {Part{.refDes = "C1",
+                                   .type = "CAP",
+                                   .pattern = "RAD",
+                                   .items = {Arc(kTopSilk, 0, 0, kMax, 0, 0)}}}),
+                  Expect::Stops,
+                  {},
+                  R"(Could not write the board file C:\PCB\TEST.BRD: grdPointTri row 2, column X: "2150483648" is not a )"
+                  "32-bit integer"},
         LimitCase{"huge_angles",
                   DesignJson(kNormalBoard + ", " + Arc(kBoard, 1000000, 1000000, 254000, kMax, kMin) + ", " +
                                  Arc(kBoard, 2000000, 1000000, 254000, kMin, kMax),
@@ -197,8 +216,10 @@ INSTANTIATE_TEST_SUITE_P(
                         Part{.refDes = "U3", .type = "A", .pattern = "P", .heightValue = "1e-320"},
                         Part{.refDes = "U4", .type = "A", .pattern = "P", .heightValue = "99999999999999999999999"},
                         Part{.refDes = "U5", .type = "A", .pattern = "P", .heightValue = "1e99999"}}),
-            Expect::WellFormed,
-            {}},
+            Expect::Stops,
+            {},
+            R"(Could not write the library file C:\PCB\TEST.LIB: grdCompDef row 1, column Hauteur: "inf" is not a 32-bit )"
+            "integer"},
         LimitCase{"empty_and_blank_names",
                   DesignJson(kNormalBoard,
                              {Part{.pads = {Pad(0, 0, 1)}}, Part{.refDes = "   ", .type = "   ", .pattern = "   "}}),
@@ -228,6 +249,18 @@ TEST(ExtentSweep, ManyTurnsGiveTheBoxOfOneTurn) {
     EXPECT_EQ(extents(0, 0), oneTurn);
     EXPECT_EQ(extents(-360000, 360000), oneTurn);
     EXPECT_EQ(extents(-2147483640, kMax), oneTurn);
+}
+
+// A later turn's angles are not exactly the first turn's, and here one of its points rounds
+// one unit further right: every turn is sampled, so the box holds it.
+TEST(ExtentSweep, EveryTurnOfAnArcIsSampled) {
+    ConversionHarness h(R"({"layers": [{"id": 7, "name": "BOT SILK"}],
+        "components": [{"refDes": "U1", "type": "T", "pattern": "P", "at": [0, 0], "rotation": 1203, "flipped": 1,
+          "items": [{"type": "arc", "layer": 7, "center": [759460, 499503], "radius": 41709,
+                     "startAngle": 380, "endAngle": 7076}]}]})");
+    h.dbx.TGetFirstComponent(h.records.component);
+    const CompExtents e = GetCompExtents(h.run, h.records.component);
+    EXPECT_EQ((std::vector<Number>{e.llx, e.lly, e.urx, e.ury}), (std::vector<Number>{772729, 361993, 856146, 445410}));
 }
 
 }  // namespace
