@@ -77,6 +77,33 @@ std::optional<std::string> WriteTables(const WorkTables& tables, const std::stri
     return std::nullopt;
 }
 
+// The run itself, once connected: the options into the window, Start, the status lines and
+// the tables.
+int RunConnected(Dialogue& dialogue, const CliOptions& options, CliEnvironment& environment) {
+    dialogue.SetUnits(options.mils ? 1 : 0);
+    dialogue.SetOrigin(options.relativeOrigin ? 1 : 0);
+    if (options.thickness) dialogue.SetThicknessText(*options.thickness);
+    dialogue.SetPin1(options.pin1);
+    dialogue.SetDiameterText(options.minHole);
+    dialogue.DiameterValidate();
+    if (!IsDiameterTextAccepted(options.minHole)) return kExitUsage;
+
+    dialogue.StartClick();
+    if (dialogue.state().ended) return kExitEndedWithoutWriting;
+
+    const IdfWriteResult& written = dialogue.lastWrite();
+    for (const std::string& line : dialogue.state().status) {
+        if (!line.empty()) environment.out << line << '\n';
+    }
+    if (options.tablesFolder) {
+        if (auto failure = WriteTables(dialogue.tables(), *options.tablesFolder, environment.files)) {
+            environment.err << "error: " << *failure << '\n';
+            return kExitWriteFailed;
+        }
+    }
+    return written.boardWritten && written.libraryWritten ? kExitWritten : kExitWriteFailed;
+}
+
 }  // namespace
 
 int RunCli(const CliOptions& options, CliEnvironment& environment, const EditorLibraryLoader& editorLibrary) {
@@ -111,28 +138,10 @@ int RunCli(const CliOptions& options, CliEnvironment& environment, const EditorL
     dialogue.Activate();
     if (dialogue.state().ended) return kExitEndedWithoutWriting;
 
-    dialogue.SetUnits(options.mils ? 1 : 0);
-    dialogue.SetOrigin(options.relativeOrigin ? 1 : 0);
-    if (options.thickness) dialogue.SetThicknessText(*options.thickness);
-    dialogue.SetPin1(options.pin1);
-    dialogue.SetDiameterText(options.minHole);
-    dialogue.DiameterValidate();
-    if (!IsDiameterTextAccepted(options.minHole)) return kExitUsage;
-
-    dialogue.StartClick();
-    if (dialogue.state().ended) return kExitEndedWithoutWriting;
-
-    const IdfWriteResult& written = dialogue.lastWrite();
-    for (const std::string& line : dialogue.state().status) {
-        if (!line.empty()) environment.out << line << '\n';
-    }
-    if (options.tablesFolder) {
-        if (auto failure = WriteTables(dialogue.tables(), *options.tablesFolder, environment.files)) {
-            environment.err << "error: " << *failure << '\n';
-            return kExitWriteFailed;
-        }
-    }
-    return written.boardWritten && written.libraryWritten ? kExitWritten : kExitWriteFailed;
+    const int exitCode = RunConnected(dialogue, options, environment);
+    // As the window's Exit button does: the connection to the editor is closed before the end.
+    dialogue.QuitterClick();
+    return exitCode;
 }
 
 int CliMain(const std::vector<std::string>& arguments, CliEnvironment& environment,

@@ -3,6 +3,7 @@
 // connection does, with the loader's message as the message box text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "standin/design_loader.h"
 #include "standin/standin_library.h"
 #include "support/dialogue_harness.h"
+#include "support/recording_library.h"
 
 namespace corvane {
 namespace {
@@ -24,6 +26,7 @@ struct EditorRun {
     std::string err;
     std::map<std::string, std::string> files;
     int loads = 0;
+    std::vector<std::string> calls;  // the DBX calls, in order
 };
 
 // Runs corvane-cli with an editor library that serves `designJson` (design file C:\PCB\BOARD.PCB),
@@ -38,7 +41,8 @@ EditorRun RunWithEditorLibrary(const std::vector<std::string>& arguments, const 
     const EditorLibraryLoader loader = [&]() -> std::unique_ptr<DbxLibrary> {
         ++run.loads;
         if (!loadFailure.empty()) throw std::runtime_error(loadFailure);
-        return std::make_unique<StandinLibrary>(ParseDesignDescription(designJson, "C:\\PCB\\BOARD.PCB"));
+        return std::make_unique<testing::RecordingLibrary>(
+            std::make_unique<StandinLibrary>(ParseDesignDescription(designJson, "C:\\PCB\\BOARD.PCB")), run.calls);
     };
     run.exitCode = CliMain(arguments, environment, loader);
     run.out = out.str();
@@ -49,6 +53,25 @@ EditorRun RunWithEditorLibrary(const std::vector<std::string>& arguments, const 
 
 const char* kBoard = R"({"layers": [{"id": 3, "name": "BOARD"}], "items": [
     {"type": "line", "layer": 3, "start": [0, 0], "end": [254000, 0]}]})";
+
+// The editor's connection is closed before the program ends, whichever way the run ends once
+// connected: files written, a diameter refused, a file not written.
+TEST(CliEditorLibrary, TheConnectionIsClosedAtTheEnd) {
+    const std::string tooHigh = R"({"components": [{"refDes": "U1", "type": "T", "pattern": "P", "at": [0, 0],
+        "attributes": [{"name": "COMPONENTHEIGHT", "value": "1e400"}]}]})";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string design;
+        int exitCode;
+    } runs[] = {{{}, kBoard, 0}, {{"--min-hole", "9a3"}, kBoard, 2}, {{}, tooHigh, 3}};
+    for (const auto& expected : runs) {
+        const EditorRun run = RunWithEditorLibrary(expected.arguments, expected.design);
+        EXPECT_EQ(run.exitCode, expected.exitCode) << run.err;
+        ASSERT_FALSE(run.calls.empty());
+        EXPECT_EQ(run.calls.back(), "TCloseDesign()") << "exit status " << expected.exitCode;
+        EXPECT_EQ(std::count(run.calls.begin(), run.calls.end(), "TCloseDesign()"), 2) << "one after the first look";
+    }
+}
 
 TEST(CliEditorLibrary, WithoutADesignTheEditorsLibraryIsConvertedFrom) {
     const EditorRun run = RunWithEditorLibrary({"--units", "mil"}, kBoard);

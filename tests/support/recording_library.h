@@ -2,6 +2,7 @@
 // (with its text argument for TOpenDesign, TCloseDesign and TGetLayerByName) and status.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ namespace corvane::testing {
 class RecordingLibrary final : public DbxLibrary {
 public:
     explicit RecordingLibrary(DbxLibrary& inner) : m_inner(inner) {}
+    // Owns the library it passes the calls on to and writes each call into `log` as well, for
+    // a program that destroys the library before the test can look at it.
+    RecordingLibrary(std::unique_ptr<DbxLibrary> owned, std::vector<std::string>& log)
+        : m_owned(std::move(owned)), m_inner(*m_owned), m_log(&log) {}
 
     std::vector<std::string> calls;
 
@@ -87,10 +92,13 @@ public:
 
 private:
     DbxStatus Note(std::string call, DbxStatus status) {
+        if (m_log != nullptr) m_log->push_back(call);
         calls.push_back(std::move(call));
         return status;
     }
+    std::unique_ptr<DbxLibrary> m_owned;
     DbxLibrary& m_inner;
+    std::vector<std::string>* m_log = nullptr;
 };
 
 }  // namespace corvane::testing
