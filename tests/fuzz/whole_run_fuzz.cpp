@@ -1,8 +1,9 @@
 // libFuzzer target: any bytes as a design (a KiCad board file when they begin with "(", a
 // design description otherwise), converted by the whole program: start-up, the options, Start
 // with its selection question, every phase and both writers, files kept in memory. A design
-// the readers refuse is left there. Otherwise the run must end in one of its two outcomes (both
-// files written, or ended at a failed first connection with nothing written), and when every
+// the readers refuse is left there. Otherwise the run must end in one of its outcomes (both
+// files written; ended at a failed first connection or at the selection question with nothing
+// written; a writer stopped at a number beyond 32 bits, said so and kept its file), and when every
 // component's names fit the files (not empty, no control characters), both files must be well
 // formed (a call scripted to answer 0 without filling its record counts as a name that does not
 // fit). The options and the answer to the selection question come from the input's length.
@@ -31,8 +32,10 @@ public:
     explicit FuzzView(bool answerYes) : m_answerYes(answerYes) {}
     MessageAnswer ShowMessage(const MessageBoxRequest& request) override {
         if (request.buttons == MessageButtons::YesNo) return m_answerYes ? MessageAnswer::Yes : MessageAnswer::No;
+        lastBox = request.text;
         return MessageAnswer::Ok;
     }
+    std::string lastBox;
     void Refresh() override {}
     void StatusChanged(int) override {}
     void SetFocus(Control control) override { m_focus = control; }
@@ -120,11 +123,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string boardPath = IdfFilePath(dialogue.designPath(), "BRD");
     const std::string libraryPath = IdfFilePath(dialogue.designPath(), "LIB");
-    if (!dialogue.lastWrite().boardWritten || !dialogue.lastWrite().libraryWritten || files.files.size() != 2 ||
-        !files.files.count(boardPath) || !files.files.count(libraryPath)) {
+    if (dialogue.state().tag != "False" || dialogue.state().timerEnabled) Fail("the run", "is not in its end state");
+    const IdfWriteResult& written = dialogue.lastWrite();
+    if (!written.libraryWritten) {
+        // A writer met a number that no 32-bit integer holds: it said so, and nothing of its
+        // file (or of the library file after a board file) was written.
+        if (view.lastBox.find("is not a 32-bit integer") == std::string::npos) {
+            Fail("a file was not written", "without saying which cell stopped it: " + view.lastBox);
+        }
+        if (files.files.count(libraryPath) || files.files.count(boardPath) != (written.boardWritten ? 1u : 0u)) {
+            Fail("a writer stopped", "but its file was written");
+        }
+        return 0;
+    }
+    if (!written.boardWritten || files.files.size() != 2 || !files.files.count(boardPath) ||
+        !files.files.count(libraryPath)) {
         Fail("the run ended", "without both files");
     }
-    if (dialogue.state().tag != "False" || dialogue.state().timerEnabled) Fail("the run", "is not in its end state");
     if (namesFit) {
         for (const std::string& problem : testing::BoardFileProblems(files.files.at(boardPath))) {
             Fail("board file", problem);
