@@ -13,23 +13,10 @@
 #include "win/dbx32_library.h"
 #endif
 
-namespace {
-
-std::optional<std::int64_t> SourceDateEpoch() {
-    const char* text = std::getenv("SOURCE_DATE_EPOCH");
-    if (text == nullptr || *text == '\0') return std::nullopt;
-    char* end = nullptr;
-    const long long value = std::strtoll(text, &end, 10);
-    if (*end != '\0') return std::nullopt;
-    return value;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     corvane::DiskFileSeam files;
-    const std::optional<std::int64_t> epoch = SourceDateEpoch();
+    const std::optional<std::int64_t> epoch = corvane::SourceDateEpochSetting();
     corvane::CliEnvironment environment{std::cout, std::cerr, files,
                                         [epoch] { return corvane::IdfClockReading(epoch); }};
     try {

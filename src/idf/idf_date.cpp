@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace corvane {
 
@@ -54,6 +55,15 @@ std::tm LocalFieldsNow() {
 
 std::tm IdfClockReading(std::optional<std::int64_t> sourceDateEpoch) {
     return sourceDateEpoch ? UtcFields(*sourceDateEpoch) : LocalFieldsNow();
+}
+
+std::optional<std::int64_t> SourceDateEpochSetting() {
+    const char* text = std::getenv("SOURCE_DATE_EPOCH");
+    if (text == nullptr || *text == '\0') return std::nullopt;
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (*end != '\0') return std::nullopt;
+    return value;
 }
 
 }  // namespace corvane

@@ -16,4 +16,8 @@ std::string IdfDateTimeText(const std::tm& time);
 // (for reproducible files), or the local time now when none is given.
 std::tm IdfClockReading(std::optional<std::int64_t> sourceDateEpoch);
 
+// The setting SOURCE_DATE_EPOCH when it holds a whole number of seconds (for files that are the
+// same byte for byte on every run); nothing when it is unset, empty or anything else.
+std::optional<std::int64_t> SourceDateEpochSetting();
+
 }  // namespace corvane

@@ -18,18 +18,6 @@
 #include "ui/qt/unavailable_library.h"
 
 namespace corvane {
-namespace {
-
-// SOURCE_DATE_EPOCH, when set to a whole number, stamps the files with that time instead of
-// the time of day, so that two runs give the same bytes.
-std::optional<std::int64_t> SourceDateEpoch() {
-    bool isNumber = false;
-    const qint64 seconds = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&isNumber);
-    if (!isNumber) return std::nullopt;
-    return seconds;
-}
-
-}  // namespace
 
 std::unique_ptr<DbxLibrary> OpenEditor(const QStringList& arguments) {
     if (arguments.size() > 2) throw std::invalid_argument("usage: corvane [DESIGN.json]");
@@ -52,7 +40,7 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
     }
 
     DiskFileSeam files;
-    const std::optional<std::int64_t> epoch = SourceDateEpoch();
+    const std::optional<std::int64_t> epoch = SourceDateEpochSetting();
     DialogueWindow::Options options;
     options.quit = [] {
         QMetaObject::invokeMethod(

@@ -22,17 +22,6 @@
 namespace corvane {
 namespace {
 
-// SOURCE_DATE_EPOCH, when set to a whole number, stamps the files with that time instead of
-// the time of day, so that two runs give the same bytes.
-std::optional<std::int64_t> SourceDateEpoch() {
-    const char* text = std::getenv("SOURCE_DATE_EPOCH");
-    if (text == nullptr || *text == '\0') return std::nullopt;
-    char* end = nullptr;
-    const long long value = std::strtoll(text, &end, 10);
-    if (*end != '\0') return std::nullopt;
-    return value;
-}
-
 // A message that ends the program before the window opens: on stderr for a console that
 // started it, and in a box for the person.
 void ShowStartFailure(const std::string& text) {
@@ -73,7 +62,7 @@ int RunWin32Program(HINSTANCE instance, const std::vector<std::string>& argument
     }
 
     DiskFileSeam files;
-    const std::optional<std::int64_t> epoch = SourceDateEpoch();
+    const std::optional<std::int64_t> epoch = SourceDateEpochSetting();
     DialogueWindow::Options options;
     options.version = ProgramVersionFromResource();
     options.makeSystemPort = [](HWND owner) { return std::make_unique<Win32SystemPort>(owner); };
