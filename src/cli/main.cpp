@@ -1,5 +1,4 @@
 // corvane-cli: converts a design to IDF 2.0 board and library files without a window.
-#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>

@@ -3,7 +3,6 @@
 #include <shellapi.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
