@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
         // The writers' own share, measured once more on the finished tables.
         const corvane::IdfOptions options{};
         const double writersStart = ProcessSeconds();
-        const std::size_t boardBytes = corvane::BoardFileText(dialogue.tables(), options, "2001/09/09.01:46:40").text.size();
+        const std::size_t boardBytes =
+            corvane::BoardFileText(dialogue.tables(), options, "2001/09/09.01:46:40").text.size();
         const double boardDone = ProcessSeconds();
         const std::size_t libraryBytes =
             corvane::LibraryFileText(dialogue.tables().grdCompDef, options, "2001/09/09.01:46:40").text.size();

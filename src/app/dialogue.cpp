@@ -236,8 +236,7 @@ void Dialogue::SetStatus(int line, std::string_view text) {
 }
 
 void Dialogue::RunConversion() {
-    m_conversion = std::make_unique<Conversion>(
-        Conversion{m_dbx, m_records, m_tables, m_view, *this, m_state.holes});
+    m_conversion = std::make_unique<Conversion>(Conversion{m_dbx, m_records, m_tables, m_view, *this, m_state.holes});
     Conversion& run = *m_conversion;
 
     // Busy state.
@@ -275,8 +274,8 @@ void Dialogue::RunConversion() {
         options.originOffsetYMils = DbxToMils(m_relOriginY);
     }
     options.thicknessText = m_state.txtPCBThickness;
-    m_lastWrite = WriteIdfFiles(m_tables, options, m_designPath, m_environment.clock, m_environment.files, m_view,
-                                *this);
+    m_lastWrite =
+        WriteIdfFiles(m_tables, options, m_designPath, m_environment.clock, m_environment.files, m_view, *this);
     m_state.timerEnabled = false;
     m_view.SetTimerEnabled(false);
     m_view.Refresh();

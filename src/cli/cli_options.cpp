@@ -21,15 +21,18 @@ std::vector<std::string> SplitCommas(const std::string& text) {
 }  // namespace
 
 std::string CliHelpText(bool editorLibrary) {
-    std::string text = editorLibrary ? "Usage: corvane-cli [DESIGN] [options]\n" : "Usage: corvane-cli DESIGN [options]\n";
-    text += "\n"
-            "Opens DESIGN (a design description, .json) in the stand-in editor, connects to it through DBX\n"
-            "as the window does, runs one conversion and writes the IDF 2.0 board file (.BRD) and library\n"
-            "file (.LIB) next to the design path that DBX reports.\n";
+    std::string text =
+        editorLibrary ? "Usage: corvane-cli [DESIGN] [options]\n" : "Usage: corvane-cli DESIGN [options]\n";
+    text +=
+        "\n"
+        "Opens DESIGN (a design description, .json) in the stand-in editor, connects to it through DBX\n"
+        "as the window does, runs one conversion and writes the IDF 2.0 board file (.BRD) and library\n"
+        "file (.LIB) next to the design path that DBX reports.\n";
     if (editorLibrary) {
-        text += "Without DESIGN, connects in the same way to the design open in the PCB editor, through the\n"
-                "editor's dbx32.dll from this program's folder or the system's search path (PATH), never from\n"
-                "the current directory.\n";
+        text +=
+            "Without DESIGN, connects in the same way to the design open in the PCB editor, through the\n"
+            "editor's dbx32.dll from this program's folder or the system's search path (PATH), never from\n"
+            "the current directory.\n";
     }
     return text +
            "\n"
@@ -69,7 +72,8 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
             options.help = true;
         } else if (argument == "--units") {
             if (!value(text)) return CliUsageError{"--units needs a value: inch or mil"};
-            if (text != "inch" && text != "mil") return CliUsageError{"--units: expected inch or mil, got '" + text + "'"};
+            if (text != "inch" && text != "mil")
+                return CliUsageError{"--units: expected inch or mil, got '" + text + "'"};
             options.mils = text == "mil";
         } else if (argument == "--origin") {
             if (!value(text)) return CliUsageError{"--origin needs a value: absolute or relative"};

@@ -84,8 +84,7 @@ struct SegmentRow {
 
 class OutlineOrdering {
 public:
-    OutlineOrdering(WorkTable& grdPoint, WorkTable& grdPointTri)
-        : m_grdPoint(grdPoint), m_grdPointTri(grdPointTri) {}
+    OutlineOrdering(WorkTable& grdPoint, WorkTable& grdPointTri) : m_grdPoint(grdPoint), m_grdPointTri(grdPointTri) {}
 
     void run();
 
@@ -112,7 +111,7 @@ private:
     WorkTable& m_grdPoint;
     WorkTable& m_grdPointTri;
     Position m_count = 0;
-    std::vector<SegmentRow> m_rows;                                  // by table position - 1
+    std::vector<SegmentRow> m_rows;                                      // by table position - 1
     std::unordered_map<std::int64_t, std::vector<Position>> m_byItemNo;  // rows of one segment
     struct Cell {
         std::vector<Position> rows;  // table order
@@ -179,8 +178,8 @@ OutlineOrdering::Position OutlineOrdering::firstFreeRowNear(double ex, double ey
     const std::int64_t cy = cellOf(ey);
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
         for (std::int64_t dy = -1; dy <= 1; ++dy) {
-            const auto key = (static_cast<std::uint64_t>(cx + dx) << 32) ^
-                             (static_cast<std::uint64_t>(cy + dy) & 0xffffffffu);
+            const auto key =
+                (static_cast<std::uint64_t>(cx + dx) << 32) ^ (static_cast<std::uint64_t>(cy + dy) & 0xffffffffu);
             const auto found = m_cells.find(key);
             if (found == m_cells.end()) continue;
             Cell& cell = found->second;
@@ -213,8 +212,8 @@ OutlineOrdering::Position OutlineOrdering::freeRowWithItemNo(std::int64_t itemNo
 
 void OutlineOrdering::commitPendingVertex() {
     if (!m_hasPending) return;
-    m_grdPointTri.appendRow(JoinCells({m_pendingType, m_pendingX, m_pendingY, FormatInteger(m_pendingLoop),
-                                       FormatInteger(m_carried)}));
+    m_grdPointTri.appendRow(
+        JoinCells({m_pendingType, m_pendingX, m_pendingY, FormatInteger(m_pendingLoop), FormatInteger(m_carried)}));
     m_lastCommittedType = m_pendingType;
     m_hasPending = false;
 }
@@ -255,8 +254,8 @@ void OutlineOrdering::finishSegment(Position entered) {
 void OutlineOrdering::closeLoop(Position start, std::int64_t loop) {
     applySignRule();
     const auto table = static_cast<std::size_t>(start);
-    m_grdPointTri.appendRow(JoinCells({m_grdPoint.cell(table, 0), m_grdPoint.cell(table, 1),
-                                       m_grdPoint.cell(table, 2), FormatInteger(loop), FormatInteger(m_carried)}));
+    m_grdPointTri.appendRow(JoinCells({m_grdPoint.cell(table, 0), m_grdPoint.cell(table, 1), m_grdPoint.cell(table, 2),
+                                       FormatInteger(loop), FormatInteger(m_carried)}));
     m_lastCommittedType.assign(m_grdPoint.cell(table, 0));
     m_carried = 0;
 }

@@ -52,8 +52,7 @@ DbxStatus DbxConnection::TGetLayerById(std::int32_t layerId, DbxLayer& layer) {
 }
 
 DbxStatus DbxConnection::TGetFirstLayerItem(std::int32_t layerId, DbxItem& item) {
-    return Exchange(item,
-                    [&](WireByte* w) { return m_library.TGetFirstLayerItem(m_context.wire.data(), layerId, w); });
+    return Exchange(item, [&](WireByte* w) { return m_library.TGetFirstLayerItem(m_context.wire.data(), layerId, w); });
 }
 
 DbxStatus DbxConnection::TGetNextLayerItem(DbxItem& item) {
@@ -69,8 +68,7 @@ DbxStatus DbxConnection::TGetNextSelectedItem(DbxItem& item) {
 }
 
 DbxStatus DbxConnection::TGetFirstComponent(DbxComponent& component) {
-    return Exchange(component,
-                    [&](WireByte* w) { return m_library.TGetFirstComponent(m_context.wire.data(), w); });
+    return Exchange(component, [&](WireByte* w) { return m_library.TGetFirstComponent(m_context.wire.data(), w); });
 }
 
 DbxStatus DbxConnection::TGetNextComponent(DbxComponent& component) {
@@ -79,8 +77,7 @@ DbxStatus DbxConnection::TGetNextComponent(DbxComponent& component) {
 
 DbxStatus DbxConnection::TGetFirstCompPad(const DbxComponent& component, DbxPad& pad) {
     const char* refDes = RefDesArgument(component);
-    return Exchange(pad,
-                    [&](WireByte* w) { return m_library.TGetFirstCompPad(m_context.wire.data(), refDes, w); });
+    return Exchange(pad, [&](WireByte* w) { return m_library.TGetFirstCompPad(m_context.wire.data(), refDes, w); });
 }
 
 DbxStatus DbxConnection::TGetNextCompPad(DbxPad& pad) {
@@ -89,8 +86,7 @@ DbxStatus DbxConnection::TGetNextCompPad(DbxPad& pad) {
 
 DbxStatus DbxConnection::TGetFirstCompItem(const DbxComponent& component, DbxItem& item) {
     const char* refDes = RefDesArgument(component);
-    return Exchange(item,
-                    [&](WireByte* w) { return m_library.TGetFirstCompItem(m_context.wire.data(), refDes, w); });
+    return Exchange(item, [&](WireByte* w) { return m_library.TGetFirstCompItem(m_context.wire.data(), refDes, w); });
 }
 
 DbxStatus DbxConnection::TGetNextCompItem(DbxItem& item) {
@@ -99,19 +95,16 @@ DbxStatus DbxConnection::TGetNextCompItem(DbxItem& item) {
 
 DbxStatus DbxConnection::TGetFirstCompAttribute(const DbxComponent& component, DbxAttribute& attribute) {
     const char* refDes = RefDesArgument(component);
-    return Exchange(attribute, [&](WireByte* w) {
-        return m_library.TGetFirstCompAttribute(m_context.wire.data(), refDes, w);
-    });
+    return Exchange(attribute,
+                    [&](WireByte* w) { return m_library.TGetFirstCompAttribute(m_context.wire.data(), refDes, w); });
 }
 
 DbxStatus DbxConnection::TGetNextCompAttribute(DbxAttribute& attribute) {
-    return Exchange(attribute,
-                    [&](WireByte* w) { return m_library.TGetNextCompAttribute(m_context.wire.data(), w); });
+    return Exchange(attribute, [&](WireByte* w) { return m_library.TGetNextCompAttribute(m_context.wire.data(), w); });
 }
 
 DbxStatus DbxConnection::TGetPadStyle(std::int32_t styleId, DbxPadStyle& padStyle) {
-    return Exchange(padStyle,
-                    [&](WireByte* w) { return m_library.TGetPadStyle(m_context.wire.data(), styleId, w); });
+    return Exchange(padStyle, [&](WireByte* w) { return m_library.TGetPadStyle(m_context.wire.data(), styleId, w); });
 }
 
 DbxStatus DbxConnection::TGetPadShapeByLayer(std::int32_t styleId, std::int32_t layerId, DbxPadShape& padShape) {

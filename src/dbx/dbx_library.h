@@ -33,14 +33,12 @@ public:
     virtual DbxStatus TGetNextCompPad(WireByte* context, WireByte* pad) noexcept = 0;
     virtual DbxStatus TGetFirstCompItem(WireByte* context, const char* refDes, WireByte* item) noexcept = 0;
     virtual DbxStatus TGetNextCompItem(WireByte* context, WireByte* item) noexcept = 0;
-    virtual DbxStatus TGetFirstCompAttribute(WireByte* context, const char* refDes,
-                                             WireByte* attribute) noexcept = 0;
+    virtual DbxStatus TGetFirstCompAttribute(WireByte* context, const char* refDes, WireByte* attribute) noexcept = 0;
     virtual DbxStatus TGetNextCompAttribute(WireByte* context, WireByte* attribute) noexcept = 0;
     virtual DbxStatus TGetPadStyle(WireByte* context, std::int32_t styleId, WireByte* padStyle) noexcept = 0;
     virtual DbxStatus TGetPadShapeByLayer(WireByte* context, std::int32_t styleId, std::int32_t layerId,
                                           WireByte* padShape) noexcept = 0;
-    virtual DbxStatus TGetFirstPolyPoint(WireByte* context, std::int32_t polygonId,
-                                         WireByte* polyPoint) noexcept = 0;
+    virtual DbxStatus TGetFirstPolyPoint(WireByte* context, std::int32_t polygonId, WireByte* polyPoint) noexcept = 0;
     virtual DbxStatus TGetNextPolyPoint(WireByte* context, WireByte* polyPoint) noexcept = 0;
 };
 

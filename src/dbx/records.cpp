@@ -33,12 +33,11 @@ static_assert(Sum({kI32, kI32, kI32, 2 * kI32, kMediumText, 11 * kI32}) == kPoly
 static_assert(15 * kI32 == kArcBlockSize && 15 * kI32 == kLineBlockSize && 10 * kI32 == kPolygonBlockSize);
 static_assert(kArcBlock + kArcBlockSize == kAttributeBlock);
 static_assert(Sum({kAttributeBlock, kAttributeSize, 136, 208}) == kComponentBlock);
-static_assert(Sum({kComponentBlock, kComponentSize, kPinSize, kDesignInfoSize, 804, 556, 300, 260,
-                   kLayerSize}) == kLineBlock);
+static_assert(Sum({kComponentBlock, kComponentSize, kPinSize, kDesignInfoSize, 804, 556, 300, 260, kLayerSize}) ==
+              kLineBlock);
 static_assert(Sum({kLineBlock, kLineBlockSize, 32, 116, 108}) == kPadBlock);
 static_assert(Sum({kPadBlock, kPadSize, 44, kPadStyleSize, 116, 496, kPolyPointSize}) == kPolygonBlock);
-static_assert(Sum({kPolygonBlock, kPolygonBlockSize, 104, 264, 164, 456, 312, 312, 224, 96, 112}) ==
-              kItemSize);
+static_assert(Sum({kPolygonBlock, kPolygonBlockSize, 104, 264, 164, 456, 312, 312, 224, 96, 112}) == kItemSize);
 
 }  // namespace
 

@@ -111,8 +111,8 @@ inline constexpr std::size_t kPolyPointY = 8;
 
 // Little-endian 32-bit access, whatever the host.
 inline std::int32_t ReadI32(const WireByte* at) {
-    const std::uint32_t v = std::uint32_t(at[0]) | (std::uint32_t(at[1]) << 8) |
-                            (std::uint32_t(at[2]) << 16) | (std::uint32_t(at[3]) << 24);
+    const std::uint32_t v = std::uint32_t(at[0]) | (std::uint32_t(at[1]) << 8) | (std::uint32_t(at[2]) << 16) |
+                            (std::uint32_t(at[3]) << 24);
     return static_cast<std::int32_t>(v);
 }
 inline void WriteI32(WireByte* at, std::int32_t value) {

@@ -31,16 +31,36 @@ extern "C" {
 #endif
 
 /* The records, each as a block of its wire size (byte-aligned, so any byte buffer holds one). */
-typedef struct Dbx32Context { uint8_t bytes[28]; } Dbx32Context;
-typedef struct Dbx32DesignInfo { uint8_t bytes[856]; } Dbx32DesignInfo;
-typedef struct Dbx32Layer { uint8_t bytes[148]; } Dbx32Layer;
-typedef struct Dbx32Item { uint8_t bytes[9700]; } Dbx32Item;
-typedef struct Dbx32Component { uint8_t bytes[932]; } Dbx32Component;
-typedef struct Dbx32Pad { uint8_t bytes[484]; } Dbx32Pad;
-typedef struct Dbx32PadStyle { uint8_t bytes[136]; } Dbx32PadStyle;
-typedef struct Dbx32PadShape { uint8_t bytes[104]; } Dbx32PadShape;
-typedef struct Dbx32Attribute { uint8_t bytes[1212]; } Dbx32Attribute;
-typedef struct Dbx32PolyPoint { uint8_t bytes[320]; } Dbx32PolyPoint;
+typedef struct Dbx32Context {
+    uint8_t bytes[28];
+} Dbx32Context;
+typedef struct Dbx32DesignInfo {
+    uint8_t bytes[856];
+} Dbx32DesignInfo;
+typedef struct Dbx32Layer {
+    uint8_t bytes[148];
+} Dbx32Layer;
+typedef struct Dbx32Item {
+    uint8_t bytes[9700];
+} Dbx32Item;
+typedef struct Dbx32Component {
+    uint8_t bytes[932];
+} Dbx32Component;
+typedef struct Dbx32Pad {
+    uint8_t bytes[484];
+} Dbx32Pad;
+typedef struct Dbx32PadStyle {
+    uint8_t bytes[136];
+} Dbx32PadStyle;
+typedef struct Dbx32PadShape {
+    uint8_t bytes[104];
+} Dbx32PadShape;
+typedef struct Dbx32Attribute {
+    uint8_t bytes[1212];
+} Dbx32Attribute;
+typedef struct Dbx32PolyPoint {
+    uint8_t bytes[320];
+} Dbx32PolyPoint;
 
 typedef int32_t Dbx32Status;
 

@@ -40,20 +40,19 @@ constexpr Dbx32Export kGetNextPolyPoint{"TGetNextPolyPoint", 8};
 // A wide text in the system code page, the code page of every text the program shows.
 std::string Narrow(std::wstring_view text) {
     if (text.empty()) return {};
-    const int size = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
+    const int size =
+        ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string narrow(static_cast<std::size_t>(std::max(size, 0)), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr,
-                          nullptr);
+    ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr, nullptr);
     return narrow;
 }
 
 // The system's text for an error code, without its line end, followed by the code.
 std::string SystemReason(DWORD error) {
     wchar_t* buffer = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-        0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::wstring text(buffer != nullptr ? buffer : L"", length);
     if (buffer != nullptr) ::LocalFree(buffer);
     while (!text.empty() && std::iswspace(text.back())) text.pop_back();
@@ -88,7 +87,8 @@ std::wstring JoinPath(const std::wstring& folder, std::wstring_view name) {
 
 // A folder named without reference to the current drive or directory: "C:\x", "C:/x" or "\\server\share".
 bool IsAbsoluteFolder(std::wstring_view folder) {
-    if (folder.size() >= 3 && std::iswalpha(folder[0]) && folder[1] == L':' && (folder[2] == L'\\' || folder[2] == L'/')) {
+    if (folder.size() >= 3 && std::iswalpha(folder[0]) && folder[1] == L':' &&
+        (folder[2] == L'\\' || folder[2] == L'/')) {
         return true;
     }
     return folder.size() >= 2 && (folder[0] == L'\\' || folder[0] == L'/') && folder[1] == folder[0];
@@ -134,8 +134,8 @@ void Bind(HMODULE module, const std::string& path, const Dbx32Export& operation,
     const DWORD error = ::GetLastError();
     std::string tried;
     for (const std::string& name : names) tried += (tried.empty() ? "" : ", ") + name;
-    throw Dbx32LoadError("The DBX library " + path + " has no operation " + operation.name + " (looked up as " +
-                         tried + "): " + SystemReason(error));
+    throw Dbx32LoadError("The DBX library " + path + " has no operation " + operation.name + " (looked up as " + tried +
+                         "): " + SystemReason(error));
 }
 
 template <typename Record>

@@ -7,8 +7,6 @@
 // leaves its record as it was, as a library that cannot reach the editor would; the reason
 // goes once to stderr. No exception leaves the library.
 #define DBX32_BUILDING_LIBRARY
-#include "win/dbx32_abi.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -18,6 +16,7 @@
 #include "dbx/records.h"
 #include "standin/load_design.h"
 #include "standin/standin_library.h"
+#include "win/dbx32_abi.h"
 
 namespace corvane {
 namespace {
@@ -57,10 +56,10 @@ using corvane::Bytes;
 using corvane::kConnectionError;
 using corvane::Served;
 
-#define CORVANE_SERVE(call)                                              \
-    do {                                                                 \
-        corvane::StandinLibrary* library = Served();                     \
-        return library != nullptr ? library->call : kConnectionError;    \
+#define CORVANE_SERVE(call)                                           \
+    do {                                                              \
+        corvane::StandinLibrary* library = Served();                  \
+        return library != nullptr ? library->call : kConnectionError; \
     } while (false)
 
 extern "C" {

@@ -51,18 +51,17 @@ TEST_P(ActivationThickness, ShowsTheThicknessInMils) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ActivationThickness,
-    ::testing::Values(ThicknessCase{"no_attribute", "", " 62.5"},
-                      ThicknessCase{"millimetres", Attribute("BOARD THICKNESS", "1.6mm"), " 62.992125984252"},
-                      ThicknessCase{"millimetres_with_blank", Attribute("BOARD THICKNESS", "1.6 MM"),
-                                    " 62.992125984252"},
-                      ThicknessCase{"inches", Attribute("BOARD THICKNESS", "0.062"), " 62"},
-                      ThicknessCase{"mil_word_taken_as_inches", Attribute("BOARD THICKNESS", "62 mil"), " 62000"},
-                      ThicknessCase{"no_number", Attribute("BOARD THICKNESS", "thick"), " 0"},
-                      ThicknessCase{"mixed_case_name_with_blanks", Attribute("  Board Thickness ", "0.062"), " 62"},
-                      ThicknessCase{"first_match_only",
-                                    Attribute("BOARD THICKNESS", "0.062") + "," + Attribute("BOARD THICKNESS", "0.1"),
-                                    " 62"},
-                      ThicknessCase{"other_attribute_ignored", Attribute("BOARD WIDTH", "0.1"), " 62.5"}),
+    ::testing::Values(
+        ThicknessCase{"no_attribute", "", " 62.5"},
+        ThicknessCase{"millimetres", Attribute("BOARD THICKNESS", "1.6mm"), " 62.992125984252"},
+        ThicknessCase{"millimetres_with_blank", Attribute("BOARD THICKNESS", "1.6 MM"), " 62.992125984252"},
+        ThicknessCase{"inches", Attribute("BOARD THICKNESS", "0.062"), " 62"},
+        ThicknessCase{"mil_word_taken_as_inches", Attribute("BOARD THICKNESS", "62 mil"), " 62000"},
+        ThicknessCase{"no_number", Attribute("BOARD THICKNESS", "thick"), " 0"},
+        ThicknessCase{"mixed_case_name_with_blanks", Attribute("  Board Thickness ", "0.062"), " 62"},
+        ThicknessCase{"first_match_only",
+                      Attribute("BOARD THICKNESS", "0.062") + "," + Attribute("BOARD THICKNESS", "0.1"), " 62"},
+        ThicknessCase{"other_attribute_ignored", Attribute("BOARD WIDTH", "0.1"), " 62.5"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(DialogueActivate, ShowsTheDesignPathAndKeepsTheConnectionOpen) {
@@ -71,9 +70,9 @@ TEST(DialogueActivate, ShowsTheDesignPathAndKeepsTheConnectionOpen) {
     EXPECT_EQ(h.dialogue.state().designName, "C:\\PCB\\DEMO.PCB");
     EXPECT_EQ(h.dialogue.designPath(), "C:\\PCB\\DEMO.PCB");
     EXPECT_EQ(h.view.focus, Control::cmdStart);
-    const std::vector<std::string> expected = {"TOpenDesign(pcb)", "TGetDesignInfo", "TCloseDesign()",
-                                               "TOpenDesign(pcb)", "TGetLayerByName(MFGATTR)",
-                                               "TGetFirstLayerItem(10)"};
+    const std::vector<std::string> expected = {"TOpenDesign(pcb)",         "TGetDesignInfo",
+                                               "TCloseDesign()",           "TOpenDesign(pcb)",
+                                               "TGetLayerByName(MFGATTR)", "TGetFirstLayerItem(10)"};
     EXPECT_EQ(h.library.calls, expected);
     EXPECT_FALSE(h.dialogue.state().ended);
 }
@@ -108,8 +107,8 @@ TEST(DialogueActivate, AFailedFirstConnectionShowsTheErrorAndEndsTheProgram) {
 
 TEST(DialogueActivate, AFailedLaterActivationIsSilentAndKeepsTheState) {
     // Calls 1 and 2 are the first activation's; the third open is the next activation's.
-    DialogueHarness h(DesignWithAttributes(Attribute("BOARD THICKNESS", "1.6mm")).replace(
-        0, 1, R"({"statuses": [{"op": "TOpenDesign", "call": 3, "status": 32001}],)"));
+    DialogueHarness h(DesignWithAttributes(Attribute("BOARD THICKNESS", "1.6mm"))
+                          .replace(0, 1, R"({"statuses": [{"op": "TOpenDesign", "call": 3, "status": 32001}],)"));
     h.start();
     h.dialogue.SetThicknessText("70");
     h.dialogue.Activate();
@@ -153,8 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, DiameterCheck,
                          ::testing::Values(DiameterCase{"digits", "93", true}, DiameterCase{"decimal", "93.5", true},
                                            DiameterCase{"lone_point", ".", true}, DiameterCase{"empty", "", true},
                                            DiameterCase{"letter", "9a3", false}, DiameterCase{"minus", "-5", false},
-                                           DiameterCase{"blank", "9 3", false},
-                                           DiameterCase{"unit", "93mm", false}),
+                                           DiameterCase{"blank", "9 3", false}, DiameterCase{"unit", "93mm", false}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(DialogueDiameter, ExitWhileTheBoxHasTheFocusEndsBeforeAnyMessage) {

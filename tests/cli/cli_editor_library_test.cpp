@@ -32,7 +32,7 @@ struct EditorRun {
 // Runs corvane-cli with an editor library that serves `designJson` (design file C:\PCB\BOARD.PCB),
 // or that fails to load with `loadFailure` when one is given.
 EditorRun RunWithEditorLibrary(const std::vector<std::string>& arguments, const std::string& designJson,
-                         const std::string& loadFailure = "") {
+                               const std::string& loadFailure = "") {
     std::ostringstream out;
     std::ostringstream err;
     testing::MemoryFiles files;

@@ -106,7 +106,7 @@ const char* kDesign = R"({"layers": [{"id": 3, "name": "BOARD"}], "items": [
 
 struct ExitCase {
     const char* name;
-    std::string design;  // written as design.json in a fresh folder; empty: none
+    std::string design;                  // written as design.json in a fresh folder; empty: none
     std::vector<std::string> arguments;  // "DESIGN" stands for the design's path
     int exitCode;
     std::string errorText;  // what stderr holds, "DESIGN" and "FOLDER" replaced
@@ -142,25 +142,49 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExitCase{"written", kDesign, {"DESIGN"}, 0, "", true},
         ExitCase{"no_design", "", {}, 2, "error: no design given\n" + kUsageHint, false},
-        ExitCase{"unknown_option", kDesign, {"DESIGN", "--colour"}, 2,
-                 "error: unknown option '--colour'\n" + kUsageHint, false},
-        ExitCase{"bad_units", kDesign, {"DESIGN", "--units", "mm"}, 2,
-                 "error: --units: expected inch or mil, got 'mm'\n" + kUsageHint, false},
-        ExitCase{"missing_value", kDesign, {"DESIGN", "--origin"}, 2,
-                 "error: --origin needs a value: absolute or relative\n" + kUsageHint, false},
-        ExitCase{"rejected_min_hole", kDesign, {"DESIGN", "--min-hole", "9a3"}, 2,
-                 "You must enter numerical values only!\n", false},
-        ExitCase{"missing_design", "", {"DESIGN"}, 2, "error: DESIGN: cannot read: No such file or directory\n",
+        ExitCase{"unknown_option",
+                 kDesign,
+                 {"DESIGN", "--colour"},
+                 2,
+                 "error: unknown option '--colour'\n" + kUsageHint,
                  false},
-        ExitCase{"invalid_design", R"({"layers": 5})", {"DESIGN"}, 2,
-                 "error: DESIGN: layers: expected an array\n", false},
+        ExitCase{"bad_units",
+                 kDesign,
+                 {"DESIGN", "--units", "mm"},
+                 2,
+                 "error: --units: expected inch or mil, got 'mm'\n" + kUsageHint,
+                 false},
+        ExitCase{"missing_value",
+                 kDesign,
+                 {"DESIGN", "--origin"},
+                 2,
+                 "error: --origin needs a value: absolute or relative\n" + kUsageHint,
+                 false},
+        ExitCase{"rejected_min_hole",
+                 kDesign,
+                 {"DESIGN", "--min-hole", "9a3"},
+                 2,
+                 "You must enter numerical values only!\n",
+                 false},
+        ExitCase{"missing_design", "", {"DESIGN"}, 2, "error: DESIGN: cannot read: No such file or directory\n", false},
+        ExitCase{
+            "invalid_design", R"({"layers": 5})", {"DESIGN"}, 2, "error: DESIGN: layers: expected an array\n", false},
         ExitCase{"failed_first_connection",
-                 R"({"statuses": [{"op": "TOpenDesign", "status": 32001}]})", {"DESIGN"}, 1,
-                 "DBX - Connection Error\n", false},
-        ExitCase{"answer_no", std::string(kDesign).replace(1, 0, R"("selection": [{"component": "U 1"}], )"),
-                 {"DESIGN", "--answer", "no"}, 1,
-                 "Some objets are selected on PCB! Continue with only these selected components?\n", false},
-        ExitCase{"unwritable_folder", R"({"designFile": "/nonexistent-corvane/board.PCB", "layers": [{"id": 3, "name": "BOARD"}]})", {"DESIGN"}, 3,
+                 R"({"statuses": [{"op": "TOpenDesign", "status": 32001}]})",
+                 {"DESIGN"},
+                 1,
+                 "DBX - Connection Error\n",
+                 false},
+        ExitCase{"answer_no",
+                 std::string(kDesign).replace(1, 0, R"("selection": [{"component": "U 1"}], )"),
+                 {"DESIGN", "--answer", "no"},
+                 1,
+                 "Some objets are selected on PCB! Continue with only these selected components?\n",
+                 false},
+        ExitCase{"unwritable_folder",
+                 R"({"designFile": "/nonexistent-corvane/board.PCB", "layers": [{"id": 3, "name": "BOARD"}]})",
+                 {"DESIGN"},
+                 3,
                  "Could not write the board file /nonexistent-corvane/board.BRD: No such file or directory\n",
                  false}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
@@ -181,9 +205,10 @@ TEST(Cli, TablesAreWrittenWithTheirHeaderRows) {
     const fs::path tables = folder.path() / "tables";
     const CliRun run = RunCliWith({design, "--tables", tables.string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(ReadFile(tables / "grdPoint.tsv"),
-              // The rows as the ordering leaves them: sorted descending after the first loop.
-              "Type\tX\tY\tItemNo\tAngle\tFlag\nLine2\t254000\t0\t1\t0\tTrue\nLine1\t0\t0\t1\t0\tTrue\nFin\t\t\t\t\t\n");
+    EXPECT_EQ(
+        ReadFile(tables / "grdPoint.tsv"),
+        // The rows as the ordering leaves them: sorted descending after the first loop.
+        "Type\tX\tY\tItemNo\tAngle\tFlag\nLine2\t254000\t0\t1\t0\tTrue\nLine1\t0\t0\t1\t0\tTrue\nFin\t\t\t\t\t\n");
     EXPECT_EQ(ReadFile(tables / "grdCompInst.tsv"),
               "FP\tType\tRefDes\tOrgX\tOrgY\tRotation\tSide\nDIP14\t7400\tU_1\t0\t0\t0\tTOP\n");
     for (const char* name : {"grdPointTri.tsv", "grdHoles.tsv", "grdCompDef.tsv"}) {

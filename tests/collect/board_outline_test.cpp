@@ -1,11 +1,12 @@
 // The outline scan and the loop ordering, each through the stand-in editor serving a small
 // design whose layer "BOARD" holds the given items.
+#include "collect/board_outline.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "collect/board_outline.h"
 #include "support/conversion_harness.h"
 
 namespace corvane {
@@ -60,20 +61,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScanCase{"empty_layer", {}, {kFin}},
         ScanCase{"line", {Line(0, 0, 1000000, 0)}, {"Line1|0|0|1|0|False", "Line2|1000000|0|1|0|False", kFin}},
-        ScanCase{"negative_line", {Line(-5, -7, -100, -200)}, {"Line1|-5|-7|1|0|False", "Line2|-100|-200|1|0|False", kFin}},
-        ScanCase{"quarter_arc", {Arc(0, 0, 254000, 0, 900)}, {"Arc1|254000|0|1|90|False", "Arc2|0|254000|1|90|False", kFin}},
-        ScanCase{"end_at_270_rounds_down", {Arc(0, 0, 254000, 1800, 2700)},
+        ScanCase{
+            "negative_line", {Line(-5, -7, -100, -200)}, {"Line1|-5|-7|1|0|False", "Line2|-100|-200|1|0|False", kFin}},
+        ScanCase{
+            "quarter_arc", {Arc(0, 0, 254000, 0, 900)}, {"Arc1|254000|0|1|90|False", "Arc2|0|254000|1|90|False", kFin}},
+        ScanCase{"end_at_270_rounds_down",
+                 {Arc(0, 0, 254000, 1800, 2700)},
                  {"Arc1|-254000|0|1|90|False", "Arc2|-1|-254000|1|90|False", kFin}},
-        ScanCase{"end_below_start", {Arc(0, 0, 254000, 2700, 900)},
+        ScanCase{"end_below_start",
+                 {Arc(0, 0, 254000, 2700, 900)},
                  {"Arc1|-1|-254000|1|180|False", "Arc2|0|254000|1|180|False", kFin}},
-        ScanCase{"circle_takes_two_numbers", {Arc(500000, 400000, 100000, 450, 450), Line(0, 0, 10, 0)},
+        ScanCase{"circle_takes_two_numbers",
+                 {Arc(500000, 400000, 100000, 450, 450), Line(0, 0, 10, 0)},
                  {"Circle1|600000|400000|1|180|False", "Circle2|400000|400000|1|180|False",
                   "Circle1|400000|400000|2|180|False", "Circle2|600000|400000|2|180|False", "Line1|0|0|3|0|False",
                   "Line2|10|0|3|0|False", kFin}},
-        ScanCase{"same_whole_degree_is_a_circle", {Arc(0, 0, 254000, 1800, 1804)},
+        ScanCase{"same_whole_degree_is_a_circle",
+                 {Arc(0, 0, 254000, 1800, 1804)},
                  {"Circle1|254000|0|1|180|False", "Circle2|-254000|0|1|180|False", "Circle1|-254000|0|2|180|False",
                   "Circle2|254000|0|2|180|False", kFin}},
-        ScanCase{"half_degrees_round_to_even", {Arc(0, 0, 254000, 1800, 1815)},
+        ScanCase{"half_degrees_round_to_even",
+                 {Arc(0, 0, 254000, 1800, 1815)},
                  {"Arc1|-254000|0|1|2|False", "Arc2|-253913|-6649|1|2|False", kFin}},
         ScanCase{"other_items_use_no_number",
                  {R"({"type": "pad", "layer": 3, "style": 1, "at": [5, 5], "pin": 0})",
@@ -116,35 +124,34 @@ constexpr long long H = 7620000;   // 3000 mils
 
 INSTANTIATE_TEST_SUITE_P(
     Outlines, OutlineOrder,
-    ::testing::Values(
-        OrderCase{"no_segments", {}, {}},
-        OrderCase{"rectangle_bottom_edge_first",
-                  {Line(0, 0, W, 0), Line(W, 0, W, H), Line(W, H, 0, H), Line(0, H, 0, 0)},
-                  {"Line1|0|0|0|0", "Line1|10160000|0|0|0", "Line1|10160000|7620000|0|0", "Line1|0|7620000|0|0",
-                   "Line1|0|0|0|0"}},
-        OrderCase{"rectangle_left_edge_first_starts_at_its_upper_end",
-                  {Line(0, 0, 0, H), Line(0, 0, W, 0), Line(W, 0, W, H), Line(W, H, 0, H)},
-                  {"Line2|0|7620000|0|0", "Line1|0|0|0|0", "Line1|10160000|0|0|0", "Line1|10160000|7620000|0|0",
-                   "Line2|0|7620000|0|0"}},
-        OrderCase{"circular_cutout",
-                  {Line(0, 0, W, 0), Line(W, 0, W, H), Line(W, H, 0, H), Line(0, H, 0, 0),
-                   Arc(5080000, 3810000, 1270000, 0, 0)},
-                  {"Line1|0|0|0|0", "Line1|10160000|0|0|0", "Line1|10160000|7620000|0|0", "Line1|0|7620000|0|0",
-                   "Line1|0|0|0|0", "Circle2|3810000|3810000|1|0", "Circle2|6350000|3810000|1|180",
-                   "Circle2|3810000|3810000|1|180"}},
-        OrderCase{"arc_run_forward_keeps_its_sign",
-                  {Line(0, 0, 2000000, 0), Arc(1000000, 0, 1000000, 0, 1800)},
-                  {"Line1|0|0|0|0", "Arc1|2000000|0|0|0", "Line1|0|0|0|180"}},
-        OrderCase{"arc_run_backwards_is_negative",
-                  {Line(0, 0, 2000000, 0), Arc(1000000, 0, 1000000, 1800, 3600)},
-                  {"Line1|0|0|0|0", "Arc2|2000000|-1|0|0", "Line1|0|0|0|-180"}},
-        OrderCase{"gap_of_12699_is_chained",
-                  {Line(0, 0, 1000000, 0), Line(1012699, 0, 500000, 800000), Line(500000, 800000, 0, 0)},
-                  {"Line1|0|0|0|0", "Line1|1012699|0|0|0", "Line1|500000|800000|0|0", "Line1|0|0|0|0"}},
-        OrderCase{"gap_of_12700_closes_the_loop_early",
-                  {Line(0, 0, 1000000, 0), Line(1012700, 0, 500000, 800000), Line(500000, 800000, 0, 0)},
-                  {"Line1|0|0|0|0", "Line1|0|0|0|0", "Line2|500000|800000|1|0", "Line2|500000|800000|1|0",
-                   "Line1|500000|800000|2|0", "Line1|500000|800000|2|0"}}),
+    ::testing::Values(OrderCase{"no_segments", {}, {}},
+                      OrderCase{"rectangle_bottom_edge_first",
+                                {Line(0, 0, W, 0), Line(W, 0, W, H), Line(W, H, 0, H), Line(0, H, 0, 0)},
+                                {"Line1|0|0|0|0", "Line1|10160000|0|0|0", "Line1|10160000|7620000|0|0",
+                                 "Line1|0|7620000|0|0", "Line1|0|0|0|0"}},
+                      OrderCase{"rectangle_left_edge_first_starts_at_its_upper_end",
+                                {Line(0, 0, 0, H), Line(0, 0, W, 0), Line(W, 0, W, H), Line(W, H, 0, H)},
+                                {"Line2|0|7620000|0|0", "Line1|0|0|0|0", "Line1|10160000|0|0|0",
+                                 "Line1|10160000|7620000|0|0", "Line2|0|7620000|0|0"}},
+                      OrderCase{"circular_cutout",
+                                {Line(0, 0, W, 0), Line(W, 0, W, H), Line(W, H, 0, H), Line(0, H, 0, 0),
+                                 Arc(5080000, 3810000, 1270000, 0, 0)},
+                                {"Line1|0|0|0|0", "Line1|10160000|0|0|0", "Line1|10160000|7620000|0|0",
+                                 "Line1|0|7620000|0|0", "Line1|0|0|0|0", "Circle2|3810000|3810000|1|0",
+                                 "Circle2|6350000|3810000|1|180", "Circle2|3810000|3810000|1|180"}},
+                      OrderCase{"arc_run_forward_keeps_its_sign",
+                                {Line(0, 0, 2000000, 0), Arc(1000000, 0, 1000000, 0, 1800)},
+                                {"Line1|0|0|0|0", "Arc1|2000000|0|0|0", "Line1|0|0|0|180"}},
+                      OrderCase{"arc_run_backwards_is_negative",
+                                {Line(0, 0, 2000000, 0), Arc(1000000, 0, 1000000, 1800, 3600)},
+                                {"Line1|0|0|0|0", "Arc2|2000000|-1|0|0", "Line1|0|0|0|-180"}},
+                      OrderCase{"gap_of_12699_is_chained",
+                                {Line(0, 0, 1000000, 0), Line(1012699, 0, 500000, 800000), Line(500000, 800000, 0, 0)},
+                                {"Line1|0|0|0|0", "Line1|1012699|0|0|0", "Line1|500000|800000|0|0", "Line1|0|0|0|0"}},
+                      OrderCase{"gap_of_12700_closes_the_loop_early",
+                                {Line(0, 0, 1000000, 0), Line(1012700, 0, 500000, 800000), Line(500000, 800000, 0, 0)},
+                                {"Line1|0|0|0|0", "Line1|0|0|0|0", "Line2|500000|800000|1|0", "Line2|500000|800000|1|0",
+                                 "Line1|500000|800000|2|0", "Line1|500000|800000|2|0"}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

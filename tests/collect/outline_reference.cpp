@@ -61,7 +61,8 @@ void OrderOutlineRowsStepByStep(WorkTable& grdPoint, WorkTable& grdPointTri) {
         std::size_t s = k;
         for (std::size_t p = k + 1; p <= n; ++p) {
             if (grdPoint.cell(p, 3) == grdPoint.cell(k, 3)) {
-                if (Number(grdPoint, p, 1) <= Number(grdPoint, k, 1) && Number(grdPoint, p, 2) >= Number(grdPoint, k, 2)) {
+                if (Number(grdPoint, p, 1) <= Number(grdPoint, k, 1) &&
+                    Number(grdPoint, p, 2) >= Number(grdPoint, k, 2)) {
                     s = p;
                 }
                 break;

@@ -179,16 +179,17 @@ TEST_P(BoardWriterStops, AtTheFirstCellThatIsNotA32BitInteger) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, BoardWriterStops,
-    ::testing::Values(
-        StopCase{"all_integers", "Line\t-2147483648\t2147483647\t0\tx", "Pad\t0\t0\t1.5\t", "P\tT\tU\t0\t0\t?\t", nullptr},
-        StopCase{"outline_beyond_32_bits", "Circle2\t3000000000\t0\t0\t180", "Pad\tU1\t0\t0\tU1",
-                 "P\tT\tU\tx\t0\t0\tTOP", R"(grdPointTri row 6, column X: "3000000000" is not a 32-bit integer)"},
-        StopCase{"hole_diameter_empty", "Line\t0\t0\t0\t0", "Pad\t0\t0\t\tU1", "P\tT\tU\tx\t0\t0\tTOP",
-                 R"(grdHoles row 2, column Diametre: "" is not a 32-bit integer)"},
-        StopCase{"placement_y_text", "Line\t0\t0\t0\t0", "Pad\t0\t0\t1\tU1", "P\tT\tU\t0\tinf\t0\tTOP",
-                 R"(grdCompInst row 2, column OrgY: "inf" is not a 32-bit integer)"},
-        StopCase{"skipped_type_is_not_read", "Line\t0\t0\t0\t0", "Pad\t0\t0\t1\tU1", "P\tVIS\tU\tx\ty\t0\tTOP",
-                 nullptr}),
+    ::testing::Values(StopCase{"all_integers", "Line\t-2147483648\t2147483647\t0\tx", "Pad\t0\t0\t1.5\t",
+                               "P\tT\tU\t0\t0\t?\t", nullptr},
+                      StopCase{"outline_beyond_32_bits", "Circle2\t3000000000\t0\t0\t180", "Pad\tU1\t0\t0\tU1",
+                               "P\tT\tU\tx\t0\t0\tTOP",
+                               R"(grdPointTri row 6, column X: "3000000000" is not a 32-bit integer)"},
+                      StopCase{"hole_diameter_empty", "Line\t0\t0\t0\t0", "Pad\t0\t0\t\tU1", "P\tT\tU\tx\t0\t0\tTOP",
+                               R"(grdHoles row 2, column Diametre: "" is not a 32-bit integer)"},
+                      StopCase{"placement_y_text", "Line\t0\t0\t0\t0", "Pad\t0\t0\t1\tU1", "P\tT\tU\t0\tinf\t0\tTOP",
+                               R"(grdCompInst row 2, column OrgY: "inf" is not a 32-bit integer)"},
+                      StopCase{"skipped_type_is_not_read", "Line\t0\t0\t0\t0", "Pad\t0\t0\t1\tU1",
+                               "P\tVIS\tU\tx\ty\t0\tTOP", nullptr}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -27,30 +27,24 @@ TEST_P(IdfLengthTest, Writes) {
 // 2540 DBX units make one mil.
 INSTANTIATE_TEST_SUITE_P(
     Rules, IdfLengthTest,
-    ::testing::Values(LengthCase{"inch_4000_mils", "10160000", 0, 1000, "4"},
-                      LengthCase{"inch_100_mils", "254000", 0, 1000, ".1"},
-                      LengthCase{"inch_125_mils", "317500", 0, 1000, ".125"},
-                      LengthCase{"mil_4000", "10160000", 0, 1, "4000"},
-                      LengthCase{"mil_125", "317500", 0, 1, "125"},
-                      LengthCase{"inch_negative", "-2540000", 0, 1000, "-1"},
-                      LengthCase{"zero", "0", 0, 1000, "0"},
-                      LengthCase{"negative_zero_after_rounding", "-1", 0, 1, "0"},
-                      LengthCase{"inch_five_hundredths_of_a_mil", "127", 0, 1000, "5E-05"},
-                      LengthCase{"one_unit_rounds_to_zero", "1", 0, 1, "0"},
-                      LengthCase{"two_units_mil", "2", 0, 1, ".001"},
-                      LengthCase{"two_units_inch", "2", 0, 1000, "1E-06"},
-                      LengthCase{"offset_0_0004_mil", "0", -0.0004f, 1, "0"},
-                      LengthCase{"offset_0_0004_inch", "0", -0.0004f, 1000, "0"},
-                      LengthCase{"offset_0_0006_mil", "0", -0.0006f, 1, ".001"},
-                      LengthCase{"offset_0_0006_inch", "0", -0.0006f, 1000, "1E-06"},
-                      LengthCase{"half_mil_left_of_origin_mil", "0", 0.5f, 1, "-.5"},
-                      LengthCase{"half_mil_left_of_origin_inch", "0", 0.5f, 1000, "-.0005"},
-                      LengthCase{"seven_digits_mil", "31358022", 0, 1, "12345.68"},
-                      LengthCase{"seven_digits_inch", "31358022", 0, 1000, "12.34568"},
-                      LengthCase{"fraction_half_to_even_down", "2540.5", 0, 1, "1"},
-                      LengthCase{"fraction_half_to_even_up", "2541.5", 0, 1, "1.001"},
-                      LengthCase{"empty_cell_reads_zero", "", 0, 1, "0"},
-                      LengthCase{"text_cell_reads_zero", "abc", 0, 1, "0"}),
+    ::testing::Values(
+        LengthCase{"inch_4000_mils", "10160000", 0, 1000, "4"}, LengthCase{"inch_100_mils", "254000", 0, 1000, ".1"},
+        LengthCase{"inch_125_mils", "317500", 0, 1000, ".125"}, LengthCase{"mil_4000", "10160000", 0, 1, "4000"},
+        LengthCase{"mil_125", "317500", 0, 1, "125"}, LengthCase{"inch_negative", "-2540000", 0, 1000, "-1"},
+        LengthCase{"zero", "0", 0, 1000, "0"}, LengthCase{"negative_zero_after_rounding", "-1", 0, 1, "0"},
+        LengthCase{"inch_five_hundredths_of_a_mil", "127", 0, 1000, "5E-05"},
+        LengthCase{"one_unit_rounds_to_zero", "1", 0, 1, "0"}, LengthCase{"two_units_mil", "2", 0, 1, ".001"},
+        LengthCase{"two_units_inch", "2", 0, 1000, "1E-06"}, LengthCase{"offset_0_0004_mil", "0", -0.0004f, 1, "0"},
+        LengthCase{"offset_0_0004_inch", "0", -0.0004f, 1000, "0"},
+        LengthCase{"offset_0_0006_mil", "0", -0.0006f, 1, ".001"},
+        LengthCase{"offset_0_0006_inch", "0", -0.0006f, 1000, "1E-06"},
+        LengthCase{"half_mil_left_of_origin_mil", "0", 0.5f, 1, "-.5"},
+        LengthCase{"half_mil_left_of_origin_inch", "0", 0.5f, 1000, "-.0005"},
+        LengthCase{"seven_digits_mil", "31358022", 0, 1, "12345.68"},
+        LengthCase{"seven_digits_inch", "31358022", 0, 1000, "12.34568"},
+        LengthCase{"fraction_half_to_even_down", "2540.5", 0, 1, "1"},
+        LengthCase{"fraction_half_to_even_up", "2541.5", 0, 1, "1.001"},
+        LengthCase{"empty_cell_reads_zero", "", 0, 1, "0"}, LengthCase{"text_cell_reads_zero", "abc", 0, 1, "0"}),
     [](const auto& testInfo) { return CaseName(testInfo.param.name); });
 
 struct ThicknessCase {
@@ -92,8 +86,7 @@ TEST_P(IdfWholeMilsTest, Writes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, IdfWholeMilsTest,
-                         ::testing::Values(WholeMilsCase{"mil", 100, 1, "100"},
-                                           WholeMilsCase{"inch", 100, 1000, ".1"},
+                         ::testing::Values(WholeMilsCase{"mil", 100, 1, "100"}, WholeMilsCase{"inch", 100, 1000, ".1"},
                                            WholeMilsCase{"inch_negative", -7, 1000, "-.007"},
                                            WholeMilsCase{"zero", 0, 1000, "0"}),
                          [](const auto& testInfo) { return CaseName(testInfo.param.name); });
@@ -106,9 +99,7 @@ struct TypeCase {
 
 class SkippedTypeTest : public ::testing::TestWithParam<TypeCase> {};
 
-TEST_P(SkippedTypeTest, Decides) {
-    EXPECT_EQ(IsSkippedComponentType(GetParam().type), GetParam().skipped);
-}
+TEST_P(SkippedTypeTest, Decides) { EXPECT_EQ(IsSkippedComponentType(GetParam().type), GetParam().skipped); }
 
 INSTANTIATE_TEST_SUITE_P(Rules, SkippedTypeTest,
                          ::testing::Values(TypeCase{"VIS", "VIS", true}, TypeCase{"Vis2", "Vis2", true},

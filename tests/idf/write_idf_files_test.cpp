@@ -154,29 +154,24 @@ TEST_P(WriteIdfFilesFailureTest, ToldInABoxAndNothingAfterIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, WriteIdfFilesFailureTest,
-    ::testing::Values(FailureCase{"board", ".BRD", "Permission denied", false,
-                                  R"(Could not write the board file C:\V1.2\Demo.BRD: Permission denied)", 1},
-                      FailureCase{"library", ".LIB", "No space left on device", true,
-                                  R"(Could not write the library file C:\V1.2\Demo.LIB: No space left on device)",
-                                  2},
-                      // A TAB in a type name moves the refDes into the X cell: the writer stops
-                      // instead of writing a placement at a wrong place.
-                      FailureCase{"board_cell_not_a_number", "", "", false,
-                                  "Could not write the board file C:\\V1.2\\Demo.BRD: grdCompInst row 2, column "
-                                  "OrgX: \"U2\" is not a 32-bit integer",
-                                  1,
-                                  [](WorkTables& tables) {
-                                      tables.grdCompInst.appendRow("SO8\tA\tB\tU2\t0\t0\t0\tTOP");
-                                  }},
-                      // 900,000 mils high does not fit 32 bits of DBX units: no height is written
-                      // rather than a wrong one.
-                      FailureCase{"library_cell_beyond_32_bits", "", "", true,
-                                  "Could not write the library file C:\\V1.2\\Demo.LIB: grdCompDef row 2, column "
-                                  "Hauteur: \"2286000000\" is not a 32-bit integer",
-                                  2,
-                                  [](WorkTables& tables) {
-                                      tables.grdCompDef.appendRow("SO8\tB\t2286000000\t0\t0\t1\t1\tFalse\t0");
-                                  }}),
+    ::testing::Values(
+        FailureCase{"board", ".BRD", "Permission denied", false,
+                    R"(Could not write the board file C:\V1.2\Demo.BRD: Permission denied)", 1},
+        FailureCase{"library", ".LIB", "No space left on device", true,
+                    R"(Could not write the library file C:\V1.2\Demo.LIB: No space left on device)", 2},
+        // A TAB in a type name moves the refDes into the X cell: the writer stops
+        // instead of writing a placement at a wrong place.
+        FailureCase{"board_cell_not_a_number", "", "", false,
+                    "Could not write the board file C:\\V1.2\\Demo.BRD: grdCompInst row 2, column "
+                    "OrgX: \"U2\" is not a 32-bit integer",
+                    1, [](WorkTables& tables) { tables.grdCompInst.appendRow("SO8\tA\tB\tU2\t0\t0\t0\tTOP"); }},
+        // 900,000 mils high does not fit 32 bits of DBX units: no height is written
+        // rather than a wrong one.
+        FailureCase{
+            "library_cell_beyond_32_bits", "", "", true,
+            "Could not write the library file C:\\V1.2\\Demo.LIB: grdCompDef row 2, column "
+            "Hauteur: \"2286000000\" is not a 32-bit integer",
+            2, [](WorkTables& tables) { tables.grdCompDef.appendRow("SO8\tB\t2286000000\t0\t0\t1\t1\tFalse\t0"); }}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

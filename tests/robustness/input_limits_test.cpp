@@ -187,16 +187,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {}},
         // A circle reaching past 32 bits gives outline points and a diameter that no 32-bit
         // number holds: the board file is not written, rather than written with a wrong point.
-        LimitCase{"radii_at_the_32_bit_edges",
-                  DesignJson(kNormalBoard + ", " + Arc(kBoard, 3000000, 1000000, kMin, 900, 900),
-                             {Part{.refDes = "C1",
-                                   .type = "CAP",
-                                   .pattern = "RAD",
-                                   .items = {Arc(kTopSilk, 0, 0, kMax, 0, 0)}}}),
-                  Expect::Stops,
-                  {},
-                  R"(Could not write the board file C:\PCB\TEST.BRD: grdPointTri row 2, column X: "2150483648" is not a )"
-                  "32-bit integer"},
+        LimitCase{
+            "radii_at_the_32_bit_edges",
+            DesignJson(
+                kNormalBoard + ", " + Arc(kBoard, 3000000, 1000000, kMin, 900, 900),
+                {Part{.refDes = "C1", .type = "CAP", .pattern = "RAD", .items = {Arc(kTopSilk, 0, 0, kMax, 0, 0)}}}),
+            Expect::Stops,
+            {},
+            R"(Could not write the board file C:\PCB\TEST.BRD: grdPointTri row 2, column X: "2150483648" is not a )"
+            "32-bit integer"},
         LimitCase{"huge_angles",
                   DesignJson(kNormalBoard + ", " + Arc(kBoard, 1000000, 1000000, 254000, kMax, kMin) + ", " +
                                  Arc(kBoard, 2000000, 1000000, 254000, kMin, kMax),

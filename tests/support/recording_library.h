@@ -26,7 +26,8 @@ public:
         return n;
     }
 
-    DbxStatus TOpenDesign(std::int32_t reserved, std::int32_t timeout, const char* name, WireByte* context) noexcept override {
+    DbxStatus TOpenDesign(std::int32_t reserved, std::int32_t timeout, const char* name,
+                          WireByte* context) noexcept override {
         return Note("TOpenDesign(" + std::string(name) + ")", m_inner.TOpenDesign(reserved, timeout, name, context));
     }
     DbxStatus TCloseDesign(WireByte* context, const char* name) noexcept override {

@@ -63,10 +63,9 @@ static_assert(std::is_same_v<decltype(&::TGetNextPolyPoint), Dbx32TGetNextPolyPo
 TEST(Dbx32Abi, RecordsSeenFromCHaveTheirWireSizes) {
     std::size_t sizes[16] = {};
     ASSERT_EQ(Dbx32RecordSizesSeenFromC(sizes), 10u);
-    const std::size_t wireSizes[] = {wire::kContextSize,   wire::kDesignInfoSize, wire::kLayerSize,
-                                     wire::kItemSize,      wire::kComponentSize,  wire::kPadSize,
-                                     wire::kPadStyleSize,  wire::kPadShapeSize,   wire::kAttributeSize,
-                                     wire::kPolyPointSize};
+    const std::size_t wireSizes[] = {
+        wire::kContextSize, wire::kDesignInfoSize, wire::kLayerSize,    wire::kItemSize,      wire::kComponentSize,
+        wire::kPadSize,     wire::kPadStyleSize,   wire::kPadShapeSize, wire::kAttributeSize, wire::kPolyPointSize};
     for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(sizes[i], wireSizes[i]) << "record " << i;
 }
 
@@ -146,45 +145,88 @@ std::vector<ProbeCall> ProbeCalls() {
     const std::string refDes = RefDesArgument();
     using namespace std::string_literals;
     return {
-        {"TOpenDesign", [](L& l, WireByte* c, WireByte*, const char*) { return l.TOpenDesign(0, 16000, "PCB", c); },
-         {0, 16000}, "PCB\0"s, true},
-        {"TCloseDesign", [](L& l, WireByte* c, WireByte*, const char*) { return l.TCloseDesign(c, "x"); }, {}, "x\0"s,
+        {"TOpenDesign",
+         [](L& l, WireByte* c, WireByte*, const char*) { return l.TOpenDesign(0, 16000, "PCB", c); },
+         {0, 16000},
+         "PCB\0"s,
+         true},
+        {"TCloseDesign",
+         [](L& l, WireByte* c, WireByte*, const char*) { return l.TCloseDesign(c, "x"); },
+         {},
+         "x\0"s,
          true},
         {"TGetDesignInfo", [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetDesignInfo(c, r); }, {}, ""},
         {"TGetLayerByName",
-         [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetLayerByName(c, "BOARD", r); }, {}, "BOARD\0"s},
-        {"TGetLayerById", [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetLayerById(c, 7, r); }, {7}, ""},
+         [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetLayerByName(c, "BOARD", r); },
+         {},
+         "BOARD\0"s},
+        {"TGetLayerById",
+         [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetLayerById(c, 7, r); },
+         {7},
+         ""},
         {"TGetFirstLayerItem",
-         [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetFirstLayerItem(c, -3, r); }, {-3}, ""},
-        {"TGetNextLayerItem", [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetNextLayerItem(c, r); }, {},
+         [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetFirstLayerItem(c, -3, r); },
+         {-3},
+         ""},
+        {"TGetNextLayerItem",
+         [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetNextLayerItem(c, r); },
+         {},
          ""},
         {"TGetFirstSelectedItem",
-         [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetFirstSelectedItem(c, r); }, {}, ""},
+         [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetFirstSelectedItem(c, r); },
+         {},
+         ""},
         {"TGetNextSelectedItem",
-         [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetNextSelectedItem(c, r); }, {}, ""},
-        {"TGetFirstComponent", [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetFirstComponent(c, r); },
-         {}, ""},
-        {"TGetNextComponent", [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetNextComponent(c, r); }, {},
+         [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetNextSelectedItem(c, r); },
+         {},
+         ""},
+        {"TGetFirstComponent",
+         [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetFirstComponent(c, r); },
+         {},
+         ""},
+        {"TGetNextComponent",
+         [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetNextComponent(c, r); },
+         {},
          ""},
         {"TGetFirstCompPad",
-         [](L& l, WireByte* c, WireByte* r, const char* ref) { return l.TGetFirstCompPad(c, ref, r); }, {}, refDes},
-        {"TGetNextCompPad", [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetNextCompPad(c, r); }, {}, ""},
+         [](L& l, WireByte* c, WireByte* r, const char* ref) { return l.TGetFirstCompPad(c, ref, r); },
+         {},
+         refDes},
+        {"TGetNextCompPad",
+         [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetNextCompPad(c, r); },
+         {},
+         ""},
         {"TGetFirstCompItem",
-         [](L& l, WireByte* c, WireByte* r, const char* ref) { return l.TGetFirstCompItem(c, ref, r); }, {}, refDes},
-        {"TGetNextCompItem", [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetNextCompItem(c, r); }, {},
+         [](L& l, WireByte* c, WireByte* r, const char* ref) { return l.TGetFirstCompItem(c, ref, r); },
+         {},
+         refDes},
+        {"TGetNextCompItem",
+         [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetNextCompItem(c, r); },
+         {},
          ""},
         {"TGetFirstCompAttribute",
-         [](L& l, WireByte* c, WireByte* r, const char* ref) { return l.TGetFirstCompAttribute(c, ref, r); }, {},
+         [](L& l, WireByte* c, WireByte* r, const char* ref) { return l.TGetFirstCompAttribute(c, ref, r); },
+         {},
          refDes},
         {"TGetNextCompAttribute",
-         [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetNextCompAttribute(c, r); }, {}, ""},
-        {"TGetPadStyle", [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetPadStyle(c, 42, r); }, {42}, ""},
+         [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetNextCompAttribute(c, r); },
+         {},
+         ""},
+        {"TGetPadStyle",
+         [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetPadStyle(c, 42, r); },
+         {42},
+         ""},
         {"TGetPadShapeByLayer",
-         [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetPadShapeByLayer(c, 42, 1, r); }, {42, 1}, ""},
+         [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetPadShapeByLayer(c, 42, 1, r); },
+         {42, 1},
+         ""},
         {"TGetFirstPolyPoint",
          [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetFirstPolyPoint(c, 123456789, r); },
-         {123456789}, ""},
-        {"TGetNextPolyPoint", [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetNextPolyPoint(c, r); }, {},
+         {123456789},
+         ""},
+        {"TGetNextPolyPoint",
+         [](L& l, WireByte* c, WireByte* r, const char*) { return l.TGetNextPolyPoint(c, r); },
+         {},
          ""},
     };
 }
@@ -248,10 +290,10 @@ TEST(Dbx32LoadErrors, AMissingOperationIsNamedWithTheNamesTriedAndTheLibraryPath
 TEST(Dbx32LoadErrors, NoLibraryInAnySearchedFolderNamesTheFoldersAndTheReason) {
     const fs::path empty = TestFolder() / "dbx32";
     const std::string message = Message([&] { LoadDbx32LibraryFrom({empty.wstring(), L"C:\\no such folder"}); });
-    EXPECT_EQ(message.rfind("Could not load the DBX library dbx32.dll (looked in " + empty.string() +
-                                "; C:\\no such folder): ",
-                            0),
-              0u)
+    EXPECT_EQ(
+        message.rfind(
+            "Could not load the DBX library dbx32.dll (looked in " + empty.string() + "; C:\\no such folder): ", 0),
+        0u)
         << message;
     EXPECT_NE(message.find("(error 126)"), std::string::npos) << message;
 }
@@ -267,8 +309,8 @@ TEST(Dbx32LoadErrors, AFileThatIsNoLibraryIsNamedWithTheSystemsReason) {
 }
 
 TEST(Dbx32SearchOrder, TheFirstFolderThatHoldsTheLibraryWins) {
-    const auto library = LoadDbx32LibraryFrom({(TestFolder() / "dbx32").wstring(), VariantFolder("plain").wstring(),
-                                               VariantFolder("decorated").wstring()});
+    const auto library = LoadDbx32LibraryFrom(
+        {(TestFolder() / "dbx32").wstring(), VariantFolder("plain").wstring(), VariantFolder("decorated").wstring()});
     EXPECT_EQ(fs::path(library->path()), VariantFolder("plain") / "dbx32.dll");
 }
 
@@ -328,7 +370,8 @@ ConversionResult Convert(DbxLibrary& library) {
     dialogue.Activate();
     dialogue.StartClick();
     const WorkTables& t = dialogue.tables();
-    return {files.files, view.boxTexts(),
+    return {files.files,
+            view.boxTexts(),
             {Cells(t.grdPoint), Cells(t.grdPointTri), Cells(t.grdHoles), Cells(t.grdCompInst), Cells(t.grdCompDef)}};
 }
 
