@@ -78,6 +78,9 @@ struct DialogueEnvironment {
     FileSeam& files;
     // The clock of the IDF headers.
     std::function<std::tm()> clock;
+    // The file the design was read from, when the program opened one (the stand-in editor's):
+    // the IDF files never replace it.
+    std::string designSource = {};
 };
 
 class Dialogue : private StatusLines {

@@ -1,8 +1,16 @@
 #include "cli/cli_app.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+
+#ifdef _WIN32
+#include <stdlib.h>
+#else
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 #include "app/dialogue.h"
 #include "idf/file_commit.h"
@@ -29,6 +37,7 @@ public:
             }
         }
         m_err << line << '\n';
+        if (request.dbxError) m_dbxErrorShown = true;
         if (request.buttons == MessageButtons::YesNo) return m_answerYes ? MessageAnswer::Yes : MessageAnswer::No;
         return MessageAnswer::Ok;
     }
@@ -41,8 +50,12 @@ public:
     void ShowAbout() override {}
     void Quit() override {}
 
+    // A DBX error box was shown.
+    bool dbxErrorShown() const { return m_dbxErrorShown; }
+
 private:
     std::ostream& m_err;
+    bool m_dbxErrorShown = false;
     bool m_answerYes;
     Control m_focus = Control::other;
 };
@@ -79,7 +92,7 @@ std::optional<std::string> WriteTables(const WorkTables& tables, const std::stri
 
 // The run itself, once connected: the options into the window, Start, the status lines and
 // the tables.
-int RunConnected(Dialogue& dialogue, const CliOptions& options, CliEnvironment& environment) {
+int RunConnected(Dialogue& dialogue, const CliView& view, const CliOptions& options, CliEnvironment& environment) {
     dialogue.SetUnits(options.mils ? 1 : 0);
     dialogue.SetOrigin(options.relativeOrigin ? 1 : 0);
     if (options.thickness) dialogue.SetThicknessText(*options.thickness);
@@ -91,23 +104,44 @@ int RunConnected(Dialogue& dialogue, const CliOptions& options, CliEnvironment& 
     dialogue.StartClick();
     if (dialogue.state().ended) return kExitEndedWithoutWriting;
 
+    // Only the "saved as" lines of the files written: the other status lines are progress.
     const IdfWriteResult& written = dialogue.lastWrite();
-    for (const std::string& line : dialogue.state().status) {
-        if (!line.empty()) environment.out << line << '\n';
-    }
+    const auto& status = dialogue.state().status;
+    if (written.boardWritten) environment.out << status[0] << '\n';
+    if (written.libraryWritten) environment.out << status[1] << '\n';
     if (options.tablesFolder) {
         if (auto failure = WriteTables(dialogue.tables(), *options.tablesFolder, environment.files)) {
             environment.err << "error: " << *failure << '\n';
             return kExitWriteFailed;
         }
     }
-    return written.boardWritten && written.libraryWritten ? kExitWritten : kExitWriteFailed;
+    if (!written.boardWritten || !written.libraryWritten) return kExitWriteFailed;
+    return view.dbxErrorShown() ? kExitEditorErrors : kExitWritten;
+}
+
+extern "C" void EndOnSignal(int signal) {
+    RemoveTemporaryFiles();
+    _exit(128 + signal);
 }
 
 }  // namespace
 
+void EndOnInterruptSignals() {
+#ifdef _WIN32
+    std::signal(SIGINT, EndOnSignal);
+    std::signal(SIGTERM, EndOnSignal);
+#else
+    struct sigaction action {};
+    action.sa_handler = EndOnSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signal);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+#endif
+}
+
 int RunCli(const CliOptions& options, CliEnvironment& environment, const EditorLibraryLoader& editorLibrary) {
     std::unique_ptr<DbxLibrary> library;
+    std::string designSource;
     if (options.designPath.empty() && editorLibrary) {
         // The editor's library: one that cannot be loaded is shown as the window shows it, in a
         // message box, and the program ends as after a failed first connection.
@@ -123,8 +157,12 @@ int RunCli(const CliOptions& options, CliEnvironment& environment, const EditorL
         }
     } else {
         try {
-            auto standin = std::make_unique<StandinLibrary>(LoadDesign(options.designPath));
+            // The design's own file, named so that it still names it from the design's folder.
+            designSource = std::filesystem::absolute(options.designPath).string();
+            Design design = LoadDesign(options.designPath);
+            auto standin = std::make_unique<StandinLibrary>(std::move(design));
             if (!options.select.empty()) standin->setSelectedComponents(options.select);
+            EnterWorkingFolder(standin->design());
             library = std::move(standin);
         } catch (const std::exception& error) {
             environment.err << "error: " << error.what() << '\n';
@@ -133,12 +171,12 @@ int RunCli(const CliOptions& options, CliEnvironment& environment, const EditorL
     }
 
     CliView view(environment.err, options.answerYes);
-    Dialogue dialogue(DialogueEnvironment{*library, environment.files, environment.clock}, view);
+    Dialogue dialogue(DialogueEnvironment{*library, environment.files, environment.clock, designSource}, view);
     dialogue.Load();
     dialogue.Activate();
     if (dialogue.state().ended) return kExitEndedWithoutWriting;
 
-    const int exitCode = RunConnected(dialogue, options, environment);
+    const int exitCode = RunConnected(dialogue, view, options, environment);
     // As the window's Exit button does: the connection to the editor is closed before the end.
     dialogue.QuitterClick();
     return exitCode;
@@ -153,11 +191,19 @@ int CliMain(const std::vector<std::string>& arguments, CliEnvironment& environme
         return kExitUsage;
     }
     const CliOptions& options = std::get<CliOptions>(parsed);
+    int exitCode = kExitWritten;
     if (options.help) {
         environment.out << CliHelpText(editorLibraryAvailable);
-        return kExitWritten;
+    } else {
+        exitCode = RunCli(options, environment, editorLibrary);
     }
-    return RunCli(options, environment, editorLibrary);
+    // Lines that could not be shown leave the person without the run's outcome.
+    environment.out.flush();
+    environment.err.flush();
+    if ((!environment.out || !environment.err) && (exitCode == kExitWritten || exitCode == kExitEditorErrors)) {
+        return kExitWriteFailed;
+    }
+    return exitCode;
 }
 
 }  // namespace corvane

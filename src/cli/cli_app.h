@@ -17,8 +17,13 @@ enum CliExitCode {
     kExitWritten = 0,
     kExitEndedWithoutWriting = 1,
     kExitUsage = 2,
-    kExitWriteFailed = 3,
+    kExitWriteFailed = 3,  // also when stdout or stderr could not be written
+    kExitEditorErrors = 4,
 };
+
+// On SIGINT, SIGTERM and SIGHUP the program removes its temporary files and ends with status
+// 128 + the signal's number (130, 143, 129). Does nothing where there are no such signals.
+void EndOnInterruptSignals();
 
 struct CliEnvironment {
     std::ostream& out;

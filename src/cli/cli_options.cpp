@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include "idf/idf_numbers.h"
+
 namespace corvane {
 namespace {
 
@@ -49,11 +51,15 @@ std::string CliHelpText(bool editorLibrary) {
            "  --tables DIR              also write the five work tables to DIR as .tsv files\n"
            "  --help                    show this text\n"
            "\n"
-           "Status lines go to stdout, the text of every message box to stderr.\n"
+           "The \"saved as\" lines of the files written go to stdout, the text of every message box to\n"
+           "stderr. The two files are written as one pair: either both are replaced or neither is.\n"
            "SOURCE_DATE_EPOCH (seconds, UTC), when set, gives the date in the file headers.\n"
            "\n"
            "Exit status: 0 both files written; 1 ended without writing (failed first connection, answer\n"
-           "no); 2 usage error, rejected option text or invalid design; 3 a file could not be written.\n";
+           "no); 2 usage error, rejected option text or invalid design; 3 a file could not be written\n"
+           "(both files are left as they were), or stdout or stderr could not be written; 4 the files\n"
+           "were written, but the editor reported errors (shown on stderr): they may be incomplete;\n"
+           "129, 130, 143 ended by SIGHUP, SIGINT, SIGTERM (temporary files removed; never half a pair).\n";
 }
 
 std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::string>& arguments,
@@ -83,6 +89,9 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
             options.relativeOrigin = text == "relative";
         } else if (argument == "--thickness") {
             if (!value(text)) return CliUsageError{"--thickness needs a value"};
+            if (!IsFiniteThicknessText(text)) {
+                return CliUsageError{"--thickness: '" + text + "' is not a finite number"};
+            }
             options.thickness = text;
         } else if (argument == "--min-hole") {
             if (!value(options.minHole)) return CliUsageError{"--min-hole needs a value"};

@@ -13,6 +13,7 @@
 #endif
 
 int main(int argc, char** argv) {
+    corvane::EndOnInterruptSignals();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     corvane::DiskFileSeam files;
     const std::optional<std::int64_t> epoch = corvane::SourceDateEpochSetting();

@@ -309,18 +309,19 @@ void CollectBoardOutline(Conversion& run) {
     DbxConnection& dbx = run.dbx;
     SharedRecords& records = run.records;
     // A missing "BOARD" layer is reported and its walk skipped: walking whatever layer the
-    // shared record last held would put foreign items into the outline.
+    // shared record last held would put foreign items into the outline. A walk that fails on
+    // the way is reported too, as it leaves the outline short.
     if (dbx.TGetLayerByName("BOARD", records.layer) != kDbxOk) {
         ReportDbxError(run.messages, dbx.status());
     } else {
-        dbx.TGetFirstLayerItem(records.layer.layerId, records.item);
+        ReportFailedCall(run.messages, dbx.TGetFirstLayerItem(records.layer.layerId, records.item));
         while (dbx.status() == kDbxOk) {
             if (records.item.itemType == kItemLine) {
                 AddLine(run, records.item.line);
             } else if (records.item.itemType == kItemArc) {
                 AddArc(run, records.item.arc);
             }
-            dbx.TGetNextLayerItem(records.item);
+            ReportFailedCall(run.messages, dbx.TGetNextLayerItem(records.item));
         }
     }
     run.tables.grdPoint.appendRow("Fin");

@@ -19,8 +19,6 @@ constexpr std::size_t kTypeColumn = 1;
 constexpr std::size_t kHeightColumn = 2;
 constexpr double kDefaultHeightDbx = 2540;  // one mil
 
-bool IsReported(DbxStatus status) { return status != kDbxOk && status != kDbxNoMoreItems; }
-
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Whether `text`, upper-cased, equals `upper`.
@@ -54,7 +52,7 @@ ComponentAttributes ReadAttributes(Conversion& run, const DbxComponent& componen
     DbxConnection& dbx = run.dbx;
     DbxAttribute& attribute = run.records.attribute;
     ComponentAttributes result;
-    if (IsReported(dbx.TGetFirstCompAttribute(component, attribute))) ReportDbxError(run.messages, dbx.status());
+    ReportFailedCall(run.messages, dbx.TGetFirstCompAttribute(component, attribute));
     while (dbx.status() == kDbxOk) {
         const std::string name = TrimAtNul(attribute.attrName);
         if (EqualsUpper(std::string_view(name).substr(0, 3), "NON")) {
@@ -62,7 +60,7 @@ ComponentAttributes ReadAttributes(Conversion& run, const DbxComponent& componen
         } else if (EqualsUpper(name, "COMPONENTHEIGHT")) {
             result.heightDbx = HeightDbx(attribute.attrValue);
         }
-        dbx.TGetNextCompAttribute(attribute);
+        ReportFailedCall(run.messages, dbx.TGetNextCompAttribute(attribute));
     }
     return result;
 }
@@ -176,13 +174,11 @@ void CollectComponents(Conversion& run) {
     run.status.SetStatus(0, "Getting more drilled holes and components...");
     CompDefIndex definitions(run.tables.grdCompDef);
     const bool selectionMode = dbx.TGetFirstSelectedItem(records.item) == kDbxOk;
-    if (!selectionMode && IsReported(dbx.TGetFirstComponent(records.component))) {
-        ReportDbxError(run.messages, dbx.status());
-    }
+    if (!selectionMode) ReportFailedCall(run.messages, dbx.TGetFirstComponent(records.component));
     while (dbx.status() == kDbxOk) {
         if (!selectionMode) {
             ProcessComponent(run, definitions, records.component);
-            dbx.TGetNextComponent(records.component);
+            ReportFailedCall(run.messages, dbx.TGetNextComponent(records.component));
             continue;
         }
         if (records.item.itemType == kItemComponent) {

@@ -37,33 +37,31 @@ void AppendHoleRow(Conversion& run, const DbxPadStyle& padStyle, const DbxPad& p
                                   FormatInteger(padStyle.holeDiameter), owner}));
 }
 
-bool IsReported(DbxStatus status) { return status != kDbxOk && status != kDbxNoMoreItems; }
-
 }  // namespace
 
 void CollectBoardHoles(Conversion& run) {
     DbxConnection& dbx = run.dbx;
     SharedRecords& records = run.records;
     run.status.SetStatus(0, "Getting drilled holes...");
-    if (IsReported(dbx.TGetFirstLayerItem(kBoardPadLayer, records.item))) ReportDbxError(run.messages, dbx.status());
+    ReportFailedCall(run.messages, dbx.TGetFirstLayerItem(kBoardPadLayer, records.item));
     while (dbx.status() == kDbxOk) {
         if (records.item.itemType == kItemPad) {
             const DbxPad& pad = records.item.pad;
             if (dbx.TGetPadStyle(pad.styleId, records.padStyle) != kDbxOk) {
-                if (IsReported(dbx.status())) ReportDbxError(run.messages, dbx.status());
+                ReportFailedCall(run.messages, dbx.status());
                 ForgetPadStyle(records.padStyle);
             }
             run.status.SetStatus(1, "Scanning pad " + TrimAtNul(records.padStyle.styleName));
             if (IsLargeEnough(run, records.padStyle.holeDiameter)) AppendHoleRow(run, records.padStyle, pad, "BOARD");
         }
-        dbx.TGetNextLayerItem(records.item);
+        ReportFailedCall(run.messages, dbx.TGetNextLayerItem(records.item));
     }
 }
 
 void CollectCompPadHoles(Conversion& run, const DbxComponent& component) {
     DbxConnection& dbx = run.dbx;
     SharedRecords& records = run.records;
-    if (IsReported(dbx.TGetFirstCompPad(component, records.pad))) ReportDbxError(run.messages, dbx.status());
+    ReportFailedCall(run.messages, dbx.TGetFirstCompPad(component, records.pad));
     if (dbx.status() != kDbxOk) return;
     const std::string owner = TrimAtNul(component.refDes);
     while (dbx.status() == kDbxOk) {
@@ -76,7 +74,7 @@ void CollectCompPadHoles(Conversion& run, const DbxComponent& component) {
                             records.padShape.shapeType == kHoleShape ||
                             IsLargeEnough(run, records.padStyle.holeDiameter);
         if (isHole) AppendHoleRow(run, records.padStyle, pad, owner);
-        dbx.TGetNextCompPad(records.pad);
+        ReportFailedCall(run.messages, dbx.TGetNextCompPad(records.pad));
     }
 }
 

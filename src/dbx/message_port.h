@@ -18,6 +18,8 @@ struct MessageBoxRequest {
     MessageButtons buttons = MessageButtons::Ok;
     MessageIcon icon = MessageIcon::None;
     MessageAnswer defaultButton = MessageAnswer::Ok;
+    // The box tells a failed DBX call ("DBX - " and the status text).
+    bool dbxError = false;
 };
 
 class MessagePort {

@@ -84,7 +84,13 @@ std::string DbxStatusText(DbxStatus status) {
 void ReportDbxError(MessagePort& messages, DbxStatus status) {
     MessageBoxRequest box;
     box.text = "DBX - " + DbxStatusText(status);
+    box.dbxError = true;
     messages.ShowMessage(box);
+}
+
+DbxStatus ReportFailedCall(MessagePort& messages, DbxStatus status) {
+    if (status != kDbxOk && status != kDbxNoMoreItems) ReportDbxError(messages, status);
+    return status;
 }
 
 }  // namespace corvane

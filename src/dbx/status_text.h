@@ -15,4 +15,9 @@ std::string DbxStatusText(DbxStatus status);
 // no icon. Callers pass only non-zero statuses.
 void ReportDbxError(MessagePort& messages, DbxStatus status);
 
+// The same box for a status of a walk or a look-up whose caller reports its failures: shown
+// for every status but 0 and 32163 ("No More Items"), which end a walk normally. Returns the
+// status.
+DbxStatus ReportFailedCall(MessagePort& messages, DbxStatus status);
+
 }  // namespace corvane

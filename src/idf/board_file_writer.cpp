@@ -73,6 +73,9 @@ IdfFileText BoardFileText(const WorkTables& tables, const IdfOptions& options, s
     out.line(".END_HEADER");
 
     out.line(".BOARD_OUTLINE");
+    if (!IsFiniteThicknessText(options.thicknessText)) {
+        return out.take("txtPCBThickness: \"" + options.thicknessText + "\" is not a finite number");
+    }
     out.line(IdfThickness(options.thicknessText, options.unitDivisor));
     const WorkTable& outline = tables.grdPointTri;
     IntegerCells outlineCells(outline, "grdPointTri");

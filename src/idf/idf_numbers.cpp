@@ -1,5 +1,7 @@
 #include "idf/idf_numbers.h"
 
+#include <cmath>
+
 #include "dbx/number_text.h"
 #include "dbx/units.h"
 
@@ -19,6 +21,17 @@ std::string IdfLength(std::int32_t lengthDbx, float offsetMils, int unitDivisor)
 
 std::string IdfThickness(std::string_view thicknessText, int unitDivisor) {
     return FormatIdfNumber(LeadingNumber(thicknessText) / unitDivisor, 15);
+}
+
+bool IsFiniteThicknessText(std::string_view thicknessText) {
+    if (!std::isfinite(LeadingNumber(thicknessText))) return false;
+    const std::size_t first = thicknessText.find_first_not_of(" -");
+    if (first == std::string_view::npos) return true;
+    const std::string_view word = thicknessText.substr(first, 3);
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::string lowered;
+    for (char c : word) lowered.push_back(lower(c));
+    return lowered != "inf" && lowered != "nan";
 }
 
 std::string IdfWholeMils(std::int64_t mils, int unitDivisor) {

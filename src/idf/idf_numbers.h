@@ -20,6 +20,11 @@ std::string IdfLength(std::int32_t lengthDbx, float offsetMils, int unitDivisor)
 // the unit divisor in double precision, 15 significant digits, not rounded to decimals.
 std::string IdfThickness(std::string_view thicknessText, int unitDivisor);
 
+// False when the thickness text stands for no finite number: its leading number is beyond the
+// double range ("1e999"), or it is the thickness box's form of such a value (" inf", " nan"),
+// which an attribute beyond the range leaves there. The board writer stops on such a text.
+bool IsFiniteThicknessText(std::string_view thicknessText);
+
 // A whole number of mils divided by the unit divisor in double precision, 15 significant digits.
 std::string IdfWholeMils(std::int64_t mils, int unitDivisor);
 

@@ -1,5 +1,7 @@
 #include "idf/write_idf_files.h"
 
+#include <utility>
+
 #include "idf/board_file_writer.h"
 #include "idf/idf_date.h"
 #include "idf/idf_paths.h"
@@ -8,37 +10,74 @@
 namespace corvane {
 namespace {
 
-// Commits one file whose writer came through; on failure tells the user which file and why,
-// and returns false. A writer that stopped at a cell leaves the file on disk as it was.
-bool CommitReported(FileSeam& files, MessagePort& messages, std::string_view fileKind, const std::string& path,
-                    const IdfFileText& file) {
-    const FileFailure failure = file.stoppedAt ? file.stoppedAt : CommitFile(files, path, file.text);
-    if (!failure) return true;
+void ReportFailure(MessagePort& messages, std::string_view fileKind, const std::string& path,
+                   const std::string& reason) {
     MessageBoxRequest request;
-    request.text = "Could not write the " + std::string(fileKind) + " " + path + ": " + *failure;
+    request.text = "Could not write the " + std::string(fileKind) + " " + path + ": " + reason;
     request.buttons = MessageButtons::Ok;
     request.icon = MessageIcon::Exclamation;
     messages.ShowMessage(request);
-    return false;
+}
+
+// Why the file at `path` must not be written: it is the design's own file (the same file,
+// under whichever name).
+FileFailure DesignFileAt(FileSeam& files, const std::string& path, std::string_view designPath,
+                         std::string_view sourcePath) {
+    for (const std::string_view design : {designPath, sourcePath}) {
+        if (!design.empty() && files.isSameFile(path, std::string(design))) {
+            return "it is the file the design was read from, " + std::string(design);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
 IdfWriteResult WriteIdfFiles(const WorkTables& tables, const IdfOptions& options, std::string_view designPath,
-                             const std::function<std::tm()>& clock, FileSeam& files, MessagePort& messages,
-                             StatusLines& status) {
+                             std::string_view sourcePath, const std::function<std::tm()>& clock, FileSeam& files,
+                             MessagePort& messages, StatusLines& status) {
     IdfWriteResult result;
-
     const std::string boardPath = IdfFilePath(designPath, "BRD");
-    const IdfFileText boardText = BoardFileText(tables, options, IdfDateTimeText(clock()));
-    if (!CommitReported(files, messages, "board file", boardPath, boardText)) return result;
-    result.boardWritten = true;
-    status.SetStatus(0, "Board file saved as " + StatusPathText(boardPath));
-
     const std::string libraryPath = IdfFilePath(designPath, "LIB");
+    const std::string boardStatus = "Board file saved as " + StatusPathText(boardPath);
+    // Nothing is written when either file would replace the design.
+    for (const auto& [kind, path] : {std::pair{"board file", &boardPath}, std::pair{"library file", &libraryPath}}) {
+        if (FileFailure failure = DesignFileAt(files, *path, designPath, sourcePath)) {
+            ReportFailure(messages, kind, *path, *failure);
+            return result;
+        }
+    }
+
+    FileGroup group(files);
+    const IdfFileText boardText = BoardFileText(tables, options, IdfDateTimeText(clock()));
+    if (FileFailure failure = boardText.stoppedAt ? boardText.stoppedAt : group.stage(boardPath, boardText.text)) {
+        ReportFailure(messages, "board file", boardPath, *failure);
+        return result;
+    }
+    auto libraryFailed = [&](const std::string& reason) {
+        status.SetStatus(0, boardStatus);
+        ReportFailure(messages, "library file", libraryPath, reason);
+    };
     const IdfFileText libraryText = LibraryFileText(tables.grdCompDef, options, IdfDateTimeText(clock()));
-    if (!CommitReported(files, messages, "library file", libraryPath, libraryText)) return result;
+    if (FileFailure failure =
+            libraryText.stoppedAt ? libraryText.stoppedAt : group.stage(libraryPath, libraryText.text)) {
+        libraryFailed(*failure);
+        return result;
+    }
+
+    if (const auto failure = group.replace()) {
+        if (failure->file == 0) {
+            ReportFailure(messages, "board file", boardPath, failure->reason);
+        } else {
+            // The board file is back as it was, unless putting it back failed.
+            result.boardWritten = !failure->notRestored.empty();
+            libraryFailed(failure->reason);
+        }
+        return result;
+    }
+    result.boardWritten = true;
     result.libraryWritten = true;
+    status.SetStatus(0, boardStatus);
     status.SetStatus(1, "Library file saved as " + StatusPathText(libraryPath));
     return result;
 }

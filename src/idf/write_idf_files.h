@@ -1,5 +1,5 @@
-// The last step of a conversion run: the board file, then the library file, each committed to
-// disk whole and reported on its status line.
+// The last step of a conversion run: the board file and the library file, committed to disk
+// as one pair and reported on the status lines.
 #pragma once
 
 #include <ctime>
@@ -19,12 +19,19 @@ struct IdfWriteResult {
     bool libraryWritten = false;
 };
 
-// Writes the board file and reports it on Status(0) with its path in lower case, then the
-// library file on Status(1); `clock` is read once for each file's header. When a file cannot
-// be written, a message box names the file and the system's reason, its status line is left
-// as it was and nothing after it is written.
+// Writes the board file and the library file as one pair: both are written whole to temporary
+// files before either replaces the file of its name, so the folder holds either the old pair
+// or the new one. `clock` is read once for each file's header (the library's only when the
+// board's temporary file was written).
+//
+// On success Status(0) shows the board file's path in lower case, then Status(1) the library
+// file's. When a file cannot be written (its writer stopped at a cell, it would replace the
+// design's own file, or the disk refused it), a message box names the file and the reason and
+// both files stay as they were; a failing library file is told after Status(0) is set, as the
+// window always told it. `sourcePath` is the file the design was read from, when there is one
+// besides `designPath`: neither is ever written over.
 IdfWriteResult WriteIdfFiles(const WorkTables& tables, const IdfOptions& options, std::string_view designPath,
-                             const std::function<std::tm()>& clock, FileSeam& files, MessagePort& messages,
-                             StatusLines& status);
+                             std::string_view sourcePath, const std::function<std::tm()>& clock, FileSeam& files,
+                             MessagePort& messages, StatusLines& status);
 
 }  // namespace corvane

@@ -46,4 +46,14 @@ void IndexLayerItems(Design& design) {
     }
 }
 
+std::optional<RepeatedSelection> FindRepeatedSelection(const std::vector<DesignSelection>& selection) {
+    std::unordered_map<std::uint64_t, std::size_t> seen;
+    for (std::size_t i = 0; i < selection.size(); ++i) {
+        const std::uint64_t key =
+            (std::uint64_t{selection[i].kind == DesignSelection::Kind::Item} << 32) | selection[i].index;
+        if (const auto [it, added] = seen.emplace(key, i); !added) return RepeatedSelection{it->second, i};
+    }
+    return std::nullopt;
+}
+
 }  // namespace corvane

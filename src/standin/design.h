@@ -166,6 +166,9 @@ inline std::string_view RefDesKey(std::string_view refDes) { return refDes.subst
 struct Design {
     std::string sourceName;  // the description's name as given, for messages
     std::string designFile;  // what TGetDesignInfo reports
+    // The folder that a program must work from for `designFile` to name the design: set when
+    // only the file's own name fits the editor's field (see FitDesignFile).
+    std::string workingFolder;
     DesignPoint relativeOrigin;
 
     std::vector<DesignLayer> layers;
@@ -195,5 +198,13 @@ struct Design {
 // layerItemOrder, the runs in the order of each layer's first item, the items of a run in the
 // order of Design::items.
 void IndexLayerItems(Design& design);
+
+// The first entry of the selection that repeats an earlier one (the same component or the same
+// item), with the earlier one's index: the editor never reports one thing as selected twice.
+struct RepeatedSelection {
+    std::size_t first = 0;
+    std::size_t repeat = 0;
+};
+std::optional<RepeatedSelection> FindRepeatedSelection(const std::vector<DesignSelection>& selection);
 
 }  // namespace corvane

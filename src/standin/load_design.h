@@ -13,8 +13,20 @@ namespace corvane {
 // the KiCad board reader then reads; any other text is read as a design description.
 bool IsSexprText(std::string_view text);
 
-// Reads the design at `path` with the reader its content calls for. Throws DesignError, whose
-// message names the file and the place, when the file cannot be read or is not a design.
+// Reads the design at `path` with the reader its content calls for, and fits its design file
+// name to the editor's field (FitDesignFile). Throws DesignError, whose message names the file
+// and the place, when the file cannot be read, is not a design, or selects one thing twice.
 Design LoadDesign(const std::string& path);
+
+// The editor reports the design file in a field of 100 bytes with its NUL. When the design
+// reports the path it was opened by (a KiCad board, a description without "designFile") and
+// that path does not fit, it reports the shortest form that names the same file and fits: the
+// absolute path, the path with its links resolved, or the path relative to the current folder.
+// When none fits, it reports the file's own name and sets `workingFolder` to its folder.
+void FitDesignFile(Design& design, const std::string& path);
+
+// Makes the design's working folder, if it has one, the current folder; throws DesignError
+// when that fails.
+void EnterWorkingFolder(const Design& design);
 
 }  // namespace corvane

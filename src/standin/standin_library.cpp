@@ -144,6 +144,9 @@ void StandinLibrary::setSelectedComponents(const std::vector<std::string>& refDe
         }
         selection.push_back({DesignSelection::Kind::Component, it->second});
     }
+    if (const auto repeated = FindRepeatedSelection(selection)) {
+        throw DesignError(m_design.sourceName + ": selection: \"" + refDes[repeated->repeat] + "\" is selected twice");
+    }
     m_design.selection = std::move(selection);
 }
 

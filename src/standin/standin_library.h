@@ -28,7 +28,8 @@ public:
     const Design& design() const { return m_design; }
 
     // Makes the selection these components, in this order. Throws DesignError naming the
-    // first refDes that no component has, and leaves the selection as it was.
+    // first refDes that no component has, or one that names a component already selected,
+    // and leaves the selection as it was.
     void setSelectedComponents(const std::vector<std::string>& refDes);
 
     DbxStatus TOpenDesign(std::int32_t reserved, std::int32_t timeout, const char* applicationName,

@@ -12,23 +12,15 @@
 #include "idf/file_commit.h"
 #include "idf/idf_paths.h"
 #include "support/dialogue_harness.h"
+#include "support/file_text.h"
 
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
+using testing::ReadFile;
+using testing::WriteFile;
 
 // A fresh folder for one test, removed afterwards.
 class TempFolder {
@@ -130,9 +122,16 @@ TEST_P(CliExit, GivesTheDocumentedStatusAndMessage) {
     for (const std::string& argument : GetParam().arguments) arguments.push_back(Replace(argument, "DESIGN", design));
     const CliRun run = RunCliWith(arguments);
     EXPECT_EQ(run.exitCode, GetParam().exitCode);
-    EXPECT_EQ(run.err, Replace(Replace(GetParam().errorText, "DESIGN", design), "FOLDER", folder.path().string()));
+    const std::string board = (folder.path() / "design.BRD").string();
+    EXPECT_EQ(run.err, Replace(Replace(Replace(GetParam().errorText, "BOARDFILE", board), "DESIGN", design), "FOLDER",
+                               folder.path().string()));
     EXPECT_EQ(fs::exists(folder.path() / "design.BRD"), GetParam().filesWritten);
     EXPECT_EQ(fs::exists(folder.path() / "design.LIB"), GetParam().filesWritten);
+    // stdout holds the "saved as" lines of the files written and nothing else.
+    const std::string base = StatusPathText((folder.path() / "design.").string());
+    EXPECT_EQ(run.out, GetParam().filesWritten
+                           ? "Board file saved as " + base + "brd\nLibrary file saved as " + base + "lib\n"
+                           : "");
 }
 
 const std::string kUsageHint = "(corvane-cli --help lists the options)\n";
@@ -181,6 +180,48 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  "Some objets are selected on PCB! Continue with only these selected components?\n",
                  false},
+        ExitCase{"thickness_beyond_range",
+                 kDesign,
+                 {"DESIGN", "--thickness", "1e999"},
+                 2,
+                 "error: --thickness: '1e999' is not a finite number\n" + kUsageHint,
+                 false},
+        // From the design's attribute the thickness box shows " inf"; the board writer stops.
+        ExitCase{"thickness_attribute_beyond_range",
+                 R"({"layers": [{"id": 12, "name": "MFGATTR"}, {"id": 3, "name": "BOARD"}],
+                     "items": [{"type": "attribute", "layer": 12, "name": "BOARD THICKNESS", "value": "1e999"}]})",
+                 {"DESIGN"},
+                 3,
+                 "Could not write the board file BOARDFILE: txtPCBThickness: \" inf\" is not a finite number\n",
+                 false},
+        ExitCase{"select_twice",
+                 kDesign,
+                 {"DESIGN", "--select", "U 1,U 1"},
+                 2,
+                 "error: DESIGN: selection: \"U 1\" is selected twice\n",
+                 false},
+        ExitCase{"selection_twice",
+                 std::string(kDesign).replace(1, 0, R"("selection": [{"component": "U 1"}, {"component": "U 1"}], )"),
+                 {"DESIGN"},
+                 2,
+                 "error: DESIGN: selection[1]: component \"U 1\" is already selected by selection[0]\n",
+                 false},
+        // The editor ends the component walk with an error: the files are written, but the
+        // run says they may be incomplete.
+        ExitCase{
+            "editor_error_in_mid_walk",
+            std::string(kDesign).replace(1, 0,
+                                         R"("statuses": [{"op": "TGetNextComponent", "call": 1, "status": 32102}], )"),
+            {"DESIGN"},
+            4,
+            "DBX - Server Terminated\n",
+            true},
+        ExitCase{"board_layer_missing",
+                 R"({"layers": [{"id": 4, "name": "TOP"}]})",
+                 {"DESIGN"},
+                 4,
+                 "DBX - Layer Not Found\n",
+                 true},
         ExitCase{"unwritable_folder",
                  R"({"designFile": "/nonexistent-corvane/board.PCB", "layers": [{"id": 3, "name": "BOARD"}]})",
                  {"DESIGN"},
@@ -227,6 +268,67 @@ TEST(Cli, OptionsReachTheFiles) {
     const std::string board = ReadFile(folder.path() / "design.BRD");
     EXPECT_NE(board.find(".BOARD_OUTLINE\r\n40\r\n0 -.5 0 0\r\n0 99.5 0 0\r\n0 -.5 0 0\r\n"), std::string::npos)
         << board;
+}
+
+// A stream that takes nothing, as stdout on a full disk (/dev/full).
+class FullBuffer final : public std::streambuf {
+protected:
+    int overflow(int) override { return traits_type::eof(); }
+};
+
+TEST(Cli, OutputThatCannotBeWrittenIsAFailureButTheFilesAreWritten) {
+    TempFolder folder;
+    const std::string design = (folder.path() / "design.json").string();
+    WriteFile(design, kDesign);
+    FullBuffer full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    DiskFileSeam files;
+    CliEnvironment environment{out, err, files, testing::FixedClock};
+    EXPECT_EQ(CliMain({design}, environment), kExitWriteFailed);
+    EXPECT_TRUE(fs::exists(folder.path() / "design.BRD"));
+    EXPECT_TRUE(fs::exists(folder.path() / "design.LIB"));
+}
+
+// A design whose own name is an output's: a description saved as design.LIB names design.BRD
+// and design.LIB as the outputs. Nothing is written, and the design is kept.
+TEST(Cli, TheDesignFileIsNeverWrittenOver) {
+    TempFolder folder;
+    const std::string design = (folder.path() / "design.LIB").string();
+    WriteFile(design, kDesign);
+    const CliRun run = RunCliWith({design});
+    EXPECT_EQ(run.exitCode, kExitWriteFailed);
+    EXPECT_EQ(run.err, "Could not write the library file " + design + ": it is the file the design was read from, " +
+                           fs::absolute(design).string() + "\n");
+    EXPECT_EQ(ReadFile(design), kDesign);
+    EXPECT_FALSE(fs::exists(folder.path() / "design.BRD"));
+    EXPECT_EQ(run.out, "");
+}
+
+// A design deep in folders, whose absolute path is longer than the editor's 100-byte field,
+// converts from anywhere: the files land next to it.
+TEST(Cli, ADesignWithALongPathConverts) {
+    TempFolder folder;
+    fs::path deep = folder.path();
+    for (int i = 0; i < 8; ++i) deep /= "a-folder-with-a-rather-long-name";
+    fs::create_directories(deep);
+    const fs::path design = deep / "design.json";
+    WriteFile(design.string(), kDesign);
+    ASSERT_GE(fs::absolute(design).string().size(), 100u);
+    const fs::path before = fs::current_path();
+    // From its folder's parent the relative path fits; from the others only the file's own name.
+    for (const fs::path& from : {deep.parent_path(), folder.path(), fs::path("/")}) {
+        SCOPED_TRACE(from.string());
+        fs::current_path(from);
+        const CliRun run = RunCliWith({fs::absolute(design).string()});
+        fs::current_path(before);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(fs::exists(deep / "design.BRD"));
+        EXPECT_TRUE(fs::exists(deep / "design.LIB"));
+        EXPECT_NE(run.out.find("Board file saved as "), std::string::npos);
+        fs::remove(deep / "design.BRD");
+        fs::remove(deep / "design.LIB");
+    }
 }
 
 }  // namespace

@@ -281,7 +281,7 @@ struct FailureCase {
 
 class WalkFailures : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(WalkFailures, ReportFirstCallsOnly) {
+TEST_P(WalkFailures, ReportTheWalksFailures) {
     DesignText design;
     design.components = {WithHeight("U1", "A", "P", "100"), WithHeight("U2", "B", "P", "100")};
     design.statuses = GetParam().statuses;
@@ -292,25 +292,28 @@ TEST_P(WalkFailures, ReportFirstCallsOnly) {
     EXPECT_EQ(h.messages.texts, GetParam().messages);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Statuses, WalkFailures,
-    ::testing::Values(
-        FailureCase{"failed_selection_check_walks_all",
-                    {StatusText("TGetFirstSelectedItem", 1, 32102)},
-                    {"P|A|254000", "P|B|254000"},
-                    {}},
-        FailureCase{
-            "failed_first_component", {StatusText("TGetFirstComponent", 1, 32102)}, {}, {"DBX - Server Terminated"}},
-        FailureCase{"failed_next_component", {StatusText("TGetNextComponent", 1, 32102)}, {"P|A|254000"}, {}},
-        FailureCase{"failed_first_attribute_gives_default_height",
-                    {StatusText("TGetFirstCompAttribute", 2, 32215)},
-                    {"P|A|254000", "P|B|2540"},
-                    {"DBX - Component Not Found"}},
-        FailureCase{"no_more_attributes_is_not_reported",
-                    {StatusText("TGetFirstCompAttribute", 1, 32163)},
-                    {"P|A|2540", "P|B|254000"},
-                    {}}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Statuses, WalkFailures,
+                         ::testing::Values(FailureCase{"failed_selection_check_walks_all",
+                                                       {StatusText("TGetFirstSelectedItem", 1, 32102)},
+                                                       {"P|A|254000", "P|B|254000"},
+                                                       {}},
+                                           FailureCase{"failed_first_component",
+                                                       {StatusText("TGetFirstComponent", 1, 32102)},
+                                                       {},
+                                                       {"DBX - Server Terminated"}},
+                                           FailureCase{"failed_next_component",
+                                                       {StatusText("TGetNextComponent", 1, 32102)},
+                                                       {"P|A|254000"},
+                                                       {"DBX - Server Terminated"}},
+                                           FailureCase{"failed_first_attribute_gives_default_height",
+                                                       {StatusText("TGetFirstCompAttribute", 2, 32215)},
+                                                       {"P|A|254000", "P|B|2540"},
+                                                       {"DBX - Component Not Found"}},
+                                           FailureCase{"no_more_attributes_is_not_reported",
+                                                       {StatusText("TGetFirstCompAttribute", 1, 32163)},
+                                                       {"P|A|2540", "P|B|254000"},
+                                                       {}}),
+                         CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // The definition index against the search as a pass over the table

@@ -114,13 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {StatusText("TGetFirstLayerItem", 1, 32102)},
                  {},
                  {"DBX - Server Terminated"}},
-        HoleCase{"failed_next_item_ends_silently",
+        HoleCase{"failed_next_item_is_reported",
                  {PadItemText(kHole93, 1, 1), PadItemText(kHole93, 2, 2)},
                  "93",
                  false,
                  {StatusText("TGetNextLayerItem", 1, 32102)},
                  {"2|1|1|236220|BOARD"},
-                 {}}),
+                 {"DBX - Server Terminated"}}),
     CaseName());
 
 TEST(BoardHolesStatus, NamesEveryPadItsStyle) {
@@ -195,13 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {StatusText("TGetFirstCompPad", 1, 32215)},
                  {},
                  {"DBX - Component Not Found"}},
-        HoleCase{"failed_next_pad_ends_silently",
+        HoleCase{"failed_next_pad_is_reported",
                  {PadText(kHole93, 1, 1, 2), PadText(kHole93, 2, 2, 2)},
                  "93",
                  false,
                  {StatusText("TGetNextCompPad", 1, 32102)},
                  {"2|1|1|236220|J1"},
-                 {}}),
+                 {"DBX - Server Terminated"}}),
     CaseName());
 
 // The board's rows come first, then each component's in walk order, owner kept with its

@@ -125,6 +125,12 @@ class FailingDisk final : public FileSeam {
 public:
     explicit FailingDisk(FailingStep step) : m_step(step) {}
 
+    std::string resolveTarget(const std::string& targetPath) override { return m_disk.resolveTarget(targetPath); }
+    bool isSameFile(const std::string& path, const std::string& otherPath) override {
+        return m_disk.isSameFile(path, otherPath);
+    }
+    FileFailure keep(const std::string& path, std::string& keptPath) override { return m_disk.keep(path, keptPath); }
+    void syncFolder(const std::string& path) override { m_disk.syncFolder(path); }
     FileFailure createTemporary(const std::string& targetPath, std::string& temporaryPath) override {
         if (m_step == FailingStep::Create) return kReason;
         FileFailure failure = m_disk.createTemporary(targetPath, temporaryPath);
@@ -177,6 +183,88 @@ INSTANTIATE_TEST_SUITE_P(Steps, CommitFileFailureTest,
                                            FailureCase{"write_midway", FailingStep::Write},
                                            FailureCase{"flush", FailingStep::Flush},
                                            FailureCase{"rename", FailingStep::Rename}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+#ifndef _WIN32
+TEST_F(CommitFileTest, AReplacedFileKeepsItsPermissionBits) {
+    WriteBytes(target(), kOldBytes);
+    fs::permissions(target(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(CommitFile(m_disk, target(), kNewBytes), std::nullopt);
+    EXPECT_EQ(ReadBytes(target()), kNewBytes);
+    EXPECT_EQ(fs::status(target()).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// The link stays a link, and the file it leads to (in another folder) gets the bytes.
+TEST_F(CommitFileTest, ASymbolicLinkIsFollowedAndStays) {
+    fs::create_directory(m_folder / "elsewhere");
+    const fs::path real = m_folder / "elsewhere" / "real.BRD";
+    WriteBytes(real, kOldBytes);
+    fs::create_symlink(fs::path("elsewhere") / "real.BRD", target());
+    EXPECT_EQ(CommitFile(m_disk, target(), kNewBytes), std::nullopt);
+    EXPECT_TRUE(fs::is_symlink(target()));
+    EXPECT_EQ(ReadBytes(real), kNewBytes);
+    EXPECT_EQ(Entries(m_folder / "elsewhere"), std::set<std::string>{"real.BRD"});
+}
+#endif
+
+// A group of two on the real disk, the second rename failing: the first file gets its old
+// version back (or is removed when it had none) and nothing else is left.
+class SecondRenameFails final : public FileSeam {
+public:
+    std::string resolveTarget(const std::string& path) override { return m_disk.resolveTarget(path); }
+    bool isSameFile(const std::string& a, const std::string& b) override { return m_disk.isSameFile(a, b); }
+    FileFailure createTemporary(const std::string& target, std::string& temporary) override {
+        return m_disk.createTemporary(target, temporary);
+    }
+    FileFailure write(std::string_view bytes) override { return m_disk.write(bytes); }
+    FileFailure flushAndClose() override { return m_disk.flushAndClose(); }
+    FileFailure keep(const std::string& path, std::string& kept) override { return m_disk.keep(path, kept); }
+    FileFailure rename(const std::string& from, const std::string& to) override {
+        return ++m_renames == 2 ? FileFailure("No space left on device") : m_disk.rename(from, to);
+    }
+    void remove(const std::string& path) override { m_disk.remove(path); }
+    void syncFolder(const std::string& path) override { m_disk.syncFolder(path); }
+
+private:
+    int m_renames = 0;
+    DiskFileSeam m_disk;
+};
+
+struct GroupCase {
+    const char* name;
+    bool oldPair;
+};
+
+class FileGroupTest : public CommitFileTest, public ::testing::WithParamInterface<GroupCase> {};
+
+TEST_P(FileGroupTest, ASecondFileThatCannotReplaceItsTargetPutsTheFirstBack) {
+    const fs::path board = m_folder / "DEMO.BRD";
+    const fs::path library = m_folder / "DEMO.LIB";
+    if (GetParam().oldPair) {
+        WriteBytes(board, kOldBytes);
+        WriteBytes(library, "old library\r\n");
+    }
+    SecondRenameFails files;
+    FileGroup group(files);
+    ASSERT_EQ(group.stage(board.string(), kNewBytes), std::nullopt);
+    ASSERT_EQ(group.stage(library.string(), kNewBytes), std::nullopt);
+    const auto failure = group.replace();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->file, 1u);
+    EXPECT_EQ(failure->reason, "No space left on device");
+    EXPECT_TRUE(failure->notRestored.empty());
+    if (GetParam().oldPair) {
+        EXPECT_EQ(ReadBytes(board), kOldBytes);
+        EXPECT_EQ(ReadBytes(library), "old library\r\n");
+        EXPECT_EQ(Entries(m_folder), (std::set<std::string>{"DEMO.BRD", "DEMO.LIB"}));
+    } else {
+        EXPECT_TRUE(Entries(m_folder).empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, FileGroupTest,
+                         ::testing::Values(GroupCase{"old_pair", true}, GroupCase{"no_old_pair", false}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

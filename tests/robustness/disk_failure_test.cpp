@@ -1,7 +1,7 @@
 // Disk failures during a whole run, on the real disk: the target is a folder, the folder is
 // read-only, a write fails half-way, the flush or the rename fails. Each run ends in its end
-// state with one message naming the file and the system's reason; the files that were there
-// keep every byte, nothing after the failure is written and no temporary file is left.
+// state with one message naming the file and the system's reason; both files that were there
+// keep every byte (the pair is one unit) and no temporary file is left.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -53,6 +53,12 @@ class FaultyDisk final : public FileSeam {
 public:
     FaultyDisk(std::string extension, Step step) : m_extension(std::move(extension)), m_step(step) {}
 
+    std::string resolveTarget(const std::string& targetPath) override { return m_disk.resolveTarget(targetPath); }
+    bool isSameFile(const std::string& path, const std::string& otherPath) override {
+        return m_disk.isSameFile(path, otherPath);
+    }
+    FileFailure keep(const std::string& path, std::string& keptPath) override { return m_disk.keep(path, keptPath); }
+    void syncFolder(const std::string& path) override { m_disk.syncFolder(path); }
     FileFailure createTemporary(const std::string& targetPath, std::string& temporaryPath) override {
         m_failing = targetPath.size() >= m_extension.size() &&
                     targetPath.compare(targetPath.size() - m_extension.size(), m_extension.size(), m_extension) == 0;
@@ -69,6 +75,10 @@ public:
         return failsAt(Step::Flush) ? FileFailure(kReason) : failure;
     }
     FileFailure rename(const std::string& fromPath, const std::string& toPath) override {
+        // The renames come after every temporary file is written: the failing file is the one
+        // renamed to.
+        m_failing = toPath.size() >= m_extension.size() &&
+                    toPath.compare(toPath.size() - m_extension.size(), m_extension.size(), m_extension) == 0;
         return failsAt(Step::Rename) ? FileFailure(kReason) : m_disk.rename(fromPath, toPath);
     }
     void remove(const std::string& path) override { m_disk.remove(path); }
@@ -172,20 +182,14 @@ TEST_P(DiskFailure, ReportsTheFileAndKeepsWhatWasThere) {
     EXPECT_EQ(view.boxTexts(), std::vector<std::string>{"Could not write the " + std::string(c.failingKind) + " file " +
                                                         failingPath + ": " + c.reason});
 
-    // The board file is written and reported only when the library file is the one failing;
-    // the failing file and everything after it keep what they were.
-    const bool boardWritten = std::string(c.failingKind) == "library";
-    std::map<std::string, std::string> expected = before;
-    if (boardWritten) expected["DEMO.BRD"] = Contents(m_folder).at("DEMO.BRD");
-    EXPECT_EQ(Contents(m_folder), expected);
-    if (boardWritten) {
-        EXPECT_NE(expected["DEMO.BRD"], kOldBoard);
-        EXPECT_EQ(expected["DEMO.BRD"].rfind(".END_PLACEMENT\r\n"), expected["DEMO.BRD"].size() - 16);
-    }
+    // The pair is one unit: whichever file fails, both keep what they were. The board's status
+    // line is set only when the library file is the one failing, as it always was.
+    EXPECT_EQ(Contents(m_folder), before);
     const DialogueState& state = dialogue.state();
-    EXPECT_EQ(state.status[0].rfind("Board file saved as ", 0) == 0, boardWritten) << state.status[0];
+    const bool libraryFails = std::string(c.failingKind) == "library";
+    EXPECT_EQ(state.status[0].rfind("Board file saved as ", 0) == 0, libraryFails) << state.status[0];
     EXPECT_NE(state.status[1].rfind("Library file saved as ", 0), 0u) << state.status[1];
-    EXPECT_EQ(dialogue.lastWrite().boardWritten, boardWritten);
+    EXPECT_FALSE(dialogue.lastWrite().boardWritten);
     EXPECT_FALSE(dialogue.lastWrite().libraryWritten);
 
     // The run's end state, and the program still running.

@@ -28,6 +28,7 @@ namespace corvane::testing {
 namespace {
 
 constexpr DbxStatus kItemNotFound = 32141;
+constexpr DbxStatus kServerTerminated = 32102;
 
 enum class Selection { None, Mixed };
 
@@ -243,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {DbxOperation::TGetLayerByName, 2, kDbxNoMoreItems},
                   {"DBX - No More Items"},
                   false},
-        KnownCase{"board_walk_fails_silently", {DbxOperation::TGetFirstLayerItem, 2, kItemNotFound}, {}, false},
+        KnownCase{
+            "board_walk_fails", {DbxOperation::TGetFirstLayerItem, 2, kItemNotFound}, {"DBX - Item Not Found"}, false},
         KnownCase{"board_pads_walk_fails",
                   {DbxOperation::TGetFirstLayerItem, 3, kItemNotFound},
                   {"DBX - Item Not Found"},
@@ -252,7 +254,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {DbxOperation::TGetFirstComponent, 0, kItemNotFound},
                   {"DBX - Item Not Found"},
                   true},
-        KnownCase{"every_next_item_fails", {DbxOperation::TGetNextLayerItem, 0, kItemNotFound}, {}, true},
+        // The outline walk and the board's pad walk each end at their first Next call, and say so.
+        KnownCase{"every_next_item_fails",
+                  {DbxOperation::TGetNextLayerItem, 0, kItemNotFound},
+                  {"DBX - Item Not Found", "DBX - Item Not Found"},
+                  true},
+        // The editor ends in the middle of the component walk: the run says so.
+        KnownCase{"component_walk_ends_in_the_middle",
+                  {DbxOperation::TGetNextComponent, 3, kServerTerminated},
+                  {"DBX - Server Terminated"},
+                  true},
         KnownCase{"every_extent_call_fails", {DbxOperation::TGetLayerById, 0, kItemNotFound}, {}, true}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 

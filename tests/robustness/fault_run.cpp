@@ -135,7 +135,7 @@ private:
 constexpr const char* kSelectionQuestion =
     "Some objets are selected on PCB!\r\nContinue with only these selected components?";
 
-bool IsReportedFirstCall(DbxStatus status) { return status != kDbxOk && status != kDbxNoMoreItems; }
+bool IsReportedStatus(DbxStatus status) { return status != kDbxOk && status != kDbxNoMoreItems; }
 
 }  // namespace
 
@@ -222,18 +222,24 @@ std::vector<std::string> PrescribedBoxes(const std::vector<TimelineEvent>& timel
                 if (phase == Phase::Outline && event.text == "BOARD" && s != kDbxOk) box(s);
                 break;
             case Op::TGetFirstLayerItem:
+            case Op::TGetNextLayerItem:
+                if ((phase == Phase::Outline || phase == Phase::BoardHoles) && IsReportedStatus(s)) box(s);
+                break;
             case Op::TGetPadStyle:
-                if (phase == Phase::BoardHoles && IsReportedFirstCall(s)) box(s);
+                if (phase == Phase::BoardHoles && IsReportedStatus(s)) box(s);
                 break;
             case Op::TGetFirstComponent:
+            case Op::TGetNextComponent:
             case Op::TGetFirstCompAttribute:
-                if (phase == Phase::Components && IsReportedFirstCall(s)) box(s);
+            case Op::TGetNextCompAttribute:
+                if (phase == Phase::Components && IsReportedStatus(s)) box(s);
                 break;
             case Op::TGetFirstCompItem:
                 inExtentScan = true;
                 break;
             case Op::TGetFirstCompPad:
-                if (phase == Phase::Components && !inExtentScan && IsReportedFirstCall(s)) box(s);
+            case Op::TGetNextCompPad:
+                if (phase == Phase::Components && !inExtentScan && IsReportedStatus(s)) box(s);
                 break;
             default:
                 break;

@@ -51,10 +51,11 @@ FaultRunResult RunWithFault(const Design& design, const std::optional<Fault>& fa
 // for every call whose failure its caller reports:
 //   - the open of the first activation (after a retry under the other name, the retry's);
 //   - the look-up of the layer "BOARD" on any status but 0;
-//   - in the drilled-hole pass, the first item of layer 0 and each pad-style look-up, and in
-//     the component phase, the first component, each component's first pad (of the hole
-//     step, not of the extent scan) and first attribute, on any status but 0 and 32163.
-// Next calls, the other look-ups and every call of the extent scan end or pass silently.
+//   - in the outline scan, the walk of the layer "BOARD"; in the drilled-hole pass, the walk of
+//     layer 0 and each pad-style look-up; in the component phase, the walk over all
+//     components and each component's walks of its pads (of the hole step, not of the extent
+//     scan) and its attributes: their First and Next calls, on any status but 0 and 32163.
+// The other walks and look-ups and every call of the extent scan end or pass silently.
 std::vector<std::string> PrescribedBoxes(const std::vector<TimelineEvent>& timeline);
 
 // True when the first activation's open failed, so the program must have ended at once.

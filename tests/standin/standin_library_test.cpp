@@ -409,7 +409,7 @@ TEST_F(StandinTest, ComponentWalkCarriesOnAroundItsInnerWalks) {
 }
 
 TEST_F(StandinTest, SecondItemRecordWalksComponentItemsInsideTheSelectionWalk) {
-    library.setSelectedComponents({"U1", "R1", "U1"});
+    library.setSelectedComponents({"U1", "R1"});
     std::vector<std::string> seen;
     DbxItem selected;
     DbxItem inner;
@@ -421,7 +421,17 @@ TEST_F(StandinTest, SecondItemRecordWalksComponentItemsInsideTheSelectionWalk) {
         }
     }
     EXPECT_EQ(dbx.status(), kDbxNoMoreItems);
-    EXPECT_EQ(seen, (std::vector<std::string>{"U1", "5", "8", "R1", "U1", "5", "8"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"U1", "5", "8", "R1"}));
+}
+
+// The editor never reports one component as selected twice.
+TEST_F(StandinTest, AComponentSelectedTwiceIsRefused) {
+    library.setSelectedComponents({"R1"});
+    EXPECT_THROW(library.setSelectedComponents({"U1", "R1", "U1"}), DesignError);
+    DbxItem selected;
+    ASSERT_EQ(dbx.TGetFirstSelectedItem(selected), kDbxOk);
+    EXPECT_EQ(std::string(selected.component.refDes), "R1");
+    EXPECT_EQ(dbx.TGetNextSelectedItem(selected), kDbxNoMoreItems);
 }
 
 // --- Cursors ------------------------------------------------------------------------------

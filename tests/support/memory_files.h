@@ -10,6 +10,10 @@ namespace corvane::testing {
 
 class MemoryFiles final : public FileSeam {
 public:
+    std::string resolveTarget(const std::string& targetPath) override { return targetPath; }
+    bool isSameFile(const std::string& path, const std::string& otherPath) override {
+        return path == otherPath && files.count(path) > 0;
+    }
     FileFailure createTemporary(const std::string& targetPath, std::string& temporaryPath) override {
         temporaryPath = targetPath + ".tmp";
         m_open = temporaryPath;
@@ -26,7 +30,15 @@ public:
         files.erase(fromPath);
         return std::nullopt;
     }
+    FileFailure keep(const std::string& path, std::string& keptPath) override {
+        keptPath.clear();
+        if (files.count(path) == 0) return std::nullopt;
+        keptPath = path + ".kept";
+        files[keptPath] = files[path];
+        return std::nullopt;
+    }
     void remove(const std::string& path) override { files.erase(path); }
+    void syncFolder(const std::string&) override {}
 
     std::map<std::string, std::string> files;
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -22,13 +23,17 @@ namespace corvane {
 std::unique_ptr<DbxLibrary> OpenEditor(const QStringList& arguments) {
     if (arguments.size() > 2) throw std::invalid_argument("usage: corvane [DESIGN.json]");
     if (arguments.size() < 2) return std::make_unique<UnavailableLibrary>();
-    return std::make_unique<StandinLibrary>(LoadDesign(arguments[1].toStdString()));
+    Design design = LoadDesign(arguments[1].toStdString());
+    EnterWorkingFolder(design);
+    return std::make_unique<StandinLibrary>(std::move(design));
 }
 
 int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
     QApplication::setWindowIcon(ProgramIcon());
     std::unique_ptr<DbxLibrary> library;
+    std::string designSource;
     try {
+        if (arguments.size() == 2) designSource = std::filesystem::absolute(arguments[1].toStdString()).string();
         library = OpenEditor(arguments);
     } catch (const std::exception& error) {
         std::cerr << "error: " << error.what() << '\n';
@@ -47,8 +52,9 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
             qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     };
     options.makeSystemPort = [] { return std::make_unique<QtSystemPort>(); };
-    DialogueWindow window(DialogueEnvironment{*library, files, [epoch] { return IdfClockReading(epoch); }},
-                          std::move(options));
+    DialogueWindow window(
+        DialogueEnvironment{*library, files, [epoch] { return IdfClockReading(epoch); }, designSource},
+        std::move(options));
     window.start();
     application.exec();
     return window.endedAtFirstActivation() ? kDesktopExitNotConnected : kDesktopExitDone;

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -36,7 +37,9 @@ void ShowStartFailure(const std::string& text) {
 std::unique_ptr<DbxLibrary> OpenWin32Editor(const std::vector<std::string>& arguments) {
     if (arguments.size() > 1) throw std::invalid_argument("usage: corvane [DESIGN]");
     if (arguments.empty()) return LoadDbx32Library();
-    return std::make_unique<StandinLibrary>(LoadDesign(arguments[0]));
+    Design design = LoadDesign(arguments[0]);
+    EnterWorkingFolder(design);
+    return std::make_unique<StandinLibrary>(std::move(design));
 }
 
 std::vector<std::string> ProgramArguments() {
@@ -50,7 +53,9 @@ std::vector<std::string> ProgramArguments() {
 
 int RunWin32Program(HINSTANCE instance, const std::vector<std::string>& arguments) {
     std::unique_ptr<DbxLibrary> library;
+    std::string designSource;
     try {
+        if (arguments.size() == 1) designSource = std::filesystem::absolute(arguments[0]).string();
         library = OpenWin32Editor(arguments);
     } catch (const Dbx32LoadError& error) {
         ShowStartFailure(error.what());
@@ -65,8 +70,9 @@ int RunWin32Program(HINSTANCE instance, const std::vector<std::string>& argument
     DialogueWindow::Options options;
     options.version = ProgramVersionFromResource();
     options.makeSystemPort = [](HWND owner) { return std::make_unique<Win32SystemPort>(owner); };
-    DialogueWindow window(instance, DialogueEnvironment{*library, files, [epoch] { return IdfClockReading(epoch); }},
-                          std::move(options));
+    DialogueWindow window(
+        instance, DialogueEnvironment{*library, files, [epoch] { return IdfClockReading(epoch); }, designSource},
+        std::move(options));
     window.start();
 
     MSG message;
