@@ -94,7 +94,7 @@ FileFailure MakeUnusedName(const std::string& targetPath, std::string& madePath,
         const unsigned long long suffix = (ticks + ++counter * 7919ULL) % 1000000ULL;
         const std::string candidate = targetPath + ".tmp" + std::to_string(suffix);
         // A signal handler that came between the making and the noting would leave the file.
-        const SignalsHeld held;
+        [[maybe_unused]] const SignalsHeld held;
         error = make(candidate);
         if (error == 0) {
             madePath = candidate;
@@ -257,7 +257,7 @@ void FileGroup::restore(std::size_t count, std::vector<std::size_t>& notRestored
 std::optional<FileGroup::ReplaceFailure> FileGroup::replace() {
     std::optional<ReplaceFailure> result;
     {
-        const SignalsHeld held;
+        [[maybe_unused]] const SignalsHeld held;
         for (std::size_t i = 0; i < m_staged.size() && !result; ++i) {
             Staged& staged = m_staged[i];
             // The last file's old version is never needed again: nothing after it can fail.
