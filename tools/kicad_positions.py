@@ -16,7 +16,10 @@ It checks, and prints one line per failure (exit status 1 when there is any):
   begins with NON);
 - one drilled hole per pad whose drill reaches the minimum, and per non-plated hole;
 - that loop 0 of the outline closes: the far end of its last segment lies within 5 mils of its
-  first point, as the outline ordering chains segments.
+  first point, as the outline ordering chains segments;
+- that the outline closes into as many loops as KiCad's board outline has (outlines and holes),
+  and that every vertex of every loop lies on KiCad's outline: within 0.01 mm, plus the 0.005 mm
+  by which KiCad's outline polygon may cut inside its arcs.
 """
 
 import csv
@@ -29,6 +32,7 @@ import pcbnew
 DBX_PER_MIL = 2540
 NM_PER_DBX = 10
 MATCH_WINDOW_DBX = 12700  # 5 mils, the outline ordering's window
+ON_OUTLINE_NM = 15000  # 0.01 mm, and 0.005 mm for KiCad's polygon of the outline's arcs
 DEFAULT_MIN_HOLE_MILS = 93.0
 NOT_POPULATED = getattr(pcbnew, "FP_DNP", 0)  # KiCad 6 has no "do not populate" mark
 EXCLUDING_PREFIX = "NON"
@@ -64,9 +68,23 @@ def angle_gap(a, b):
     return min(gap, 360.0 - gap)
 
 
+def is_control(character):
+    return ord(character) < 32 or ord(character) == 127
+
+
+def as_name(text):
+    """A name as the tables hold it: every blank and control character becomes "_"."""
+    return "".join("_" if c == " " or is_control(c) else c for c in text)
+
+
+def as_owner(text):
+    """A hole's owner as grdHoles holds it: blanks stay, each control character becomes one."""
+    return "".join(" " if is_control(c) else c for c in text)
+
+
 def unique_refs(footprints):
     """Each footprint's reference as the stand-in editor gives it: an empty one is NOREFDES, a
-    repeated one gets -2, -3 ... and blanks become "_" in the tables."""
+    repeated one gets -2, -3 ... (and the tables change its blanks and control characters)."""
     seen = set()
     refs = []
     for footprint in footprints:
@@ -96,7 +114,7 @@ def check_placements(footprints, refs, placements, failures):
     for row, (footprint, ref) in zip(placements, expected):
         _, _, ref_cell, x, y, rotation, side = row[:7]
         where = f"placement {ref_cell}"
-        if ref_cell != ref.replace(" ", "_"):
+        if ref_cell != as_name(ref):
             failures.append(f"{where}: expected the footprint {ref}")
             continue
         ex, ey = to_dbx(footprint.GetPosition())
@@ -118,7 +136,7 @@ def check_pads(footprints, refs, every_pad, failures):
     for row, (ref, pad) in zip(every_pad, expected):
         _, x, y, _, owner = row[:5]
         ex, ey = to_dbx(pad.GetPosition())
-        if owner != ref:
+        if owner != as_owner(ref):
             failures.append(f"pad of {owner}: expected a pad of {ref}")
         elif abs(int(x) - ex) > 1 or abs(int(y) - ey) > 1:
             failures.append(f"pad {pad.GetNumber()} of {ref}: at ({x}, {y}), KiCad has ({ex}, {ey})")
@@ -156,6 +174,28 @@ def check_outline_closed(points, loops, failures):
     failures.append(f"outline loop 0 does not close at ({first[0]}, {first[1]})")
 
 
+def check_outline_loops(board, loops, failures):
+    outline = pcbnew.SHAPE_POLY_SET()
+    if not board.GetBoardPolygonOutlines(outline):
+        return  # KiCad itself finds no closed outline: nothing to compare
+    chains = []
+    for i in range(outline.OutlineCount()):
+        chains.append(outline.COutline(i))
+        chains.extend(outline.CHole(i, h) for h in range(outline.HoleCount(i)))
+    labels = []
+    for row in loops:
+        if not labels or labels[-1] != row[3]:
+            labels.append(row[3])
+    if len(labels) != len(chains):
+        failures.append(f"{len(labels)} outline loops, KiCad's outline has {len(chains)}")
+    for row in loops:
+        point = pcbnew.VECTOR2I(int(row[1]) * NM_PER_DBX, -int(row[2]) * NM_PER_DBX)
+        nearest = min(chain.Distance(point, True) for chain in chains)
+        if nearest > ON_OUTLINE_NM:
+            failures.append(f"outline vertex ({row[1]}, {row[2]}) lies {nearest / 1e6:.4f} mm off KiCad's outline")
+            return
+
+
 def main(argv):
     if len(argv) != 4:
         print(__doc__.strip().splitlines()[0], file=sys.stderr)
@@ -171,6 +211,7 @@ def main(argv):
     check_holes(footprints, table(tables, "grdHoles"), failures)
     check_outline_closed([r for r in table(tables, "grdPoint") if r[0] != "Fin"], table(tables, "grdPointTri"),
                          failures)
+    check_outline_loops(board, table(tables, "grdPointTri"), failures)
     name = board_path.rsplit("/", 1)[-1]
     for failure in failures:
         print(f"{name}: {failure}")

@@ -63,7 +63,9 @@ void CollectCompPadHoles(Conversion& run, const DbxComponent& component) {
     SharedRecords& records = run.records;
     ReportFailedCall(run.messages, dbx.TGetFirstCompPad(component, records.pad));
     if (dbx.status() != kDbxOk) return;
-    const std::string owner = TrimAtNul(component.refDes);
+    // The owner keeps its blanks (the board writer turns them into "_"); a control character
+    // becomes one more blank.
+    const std::string owner = ControlCharactersAsBlanks(TrimAtNul(component.refDes));
     while (dbx.status() == kDbxOk) {
         const DbxPad& pad = records.pad;
         if (dbx.TGetPadStyle(pad.styleId, records.padStyle) != kDbxOk) ForgetPadStyle(records.padStyle);

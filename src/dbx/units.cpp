@@ -14,10 +14,24 @@ double DegToRad(double degrees) {
     return degrees * kPi15 / 180;
 }
 
+namespace {
+
+bool IsControlCharacter(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+}  // namespace
+
 std::string SubstituteInName(std::string_view name) {
     std::string out(name);
     for (char& c : out) {
-        if (c == ' ') c = '_';
+        if (c == ' ' || IsControlCharacter(c)) c = '_';
+    }
+    return out;
+}
+
+std::string ControlCharactersAsBlanks(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) {
+        if (IsControlCharacter(c)) c = ' ';
     }
     return out;
 }

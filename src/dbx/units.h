@@ -18,7 +18,11 @@ std::int32_t FindFirstDot(std::string_view text);
 // Degrees to radians with pi taken as 3.14159265358979, in double, left to right.
 double DegToRad(double degrees);
 
-// Every blank of the name becomes "_".
+// Every blank and every control character (codes 0 to 31, and 127) of the name becomes "_", so
+// that a name never breaks a line of the files or shifts their fields.
 std::string SubstituteInName(std::string_view name);
+
+// Every control character (codes 0 to 31, and 127) of the name becomes a blank; blanks stay.
+std::string ControlCharactersAsBlanks(std::string_view name);
 
 }  // namespace corvane

@@ -1,8 +1,11 @@
 #include "idf/board_file_writer.h"
 
+#include <vector>
+
 #include "dbx/units.h"
 #include "idf/idf_lines.h"
 #include "idf/idf_numbers.h"
+#include "idf/outline_loops.h"
 
 namespace corvane {
 namespace {
@@ -44,11 +47,13 @@ public:
         }
         m_text += kIdfLineEnd;
     }
-    std::string x(IntegerCells& cells, std::size_t row, std::size_t column) const {
-        return IdfLength(cells.read(row, column), m_options.originOffsetXMils, m_options.unitDivisor);
+    std::string x(IntegerCells& cells, std::size_t row, std::size_t column) const { return x(cells.read(row, column)); }
+    std::string y(IntegerCells& cells, std::size_t row, std::size_t column) const { return y(cells.read(row, column)); }
+    std::string x(std::int32_t lengthDbx) const {
+        return IdfLength(lengthDbx, m_options.originOffsetXMils, m_options.unitDivisor);
     }
-    std::string y(IntegerCells& cells, std::size_t row, std::size_t column) const {
-        return IdfLength(cells.read(row, column), m_options.originOffsetYMils, m_options.unitDivisor);
+    std::string y(std::int32_t lengthDbx) const {
+        return IdfLength(lengthDbx, m_options.originOffsetYMils, m_options.unitDivisor);
     }
     std::string size(IntegerCells& cells, std::size_t row, std::size_t column) const {
         return IdfLength(cells.read(row, column), 0, m_options.unitDivisor);
@@ -79,11 +84,17 @@ IdfFileText BoardFileText(const WorkTables& tables, const IdfOptions& options, s
     out.line(IdfThickness(options.thicknessText, options.unitDivisor));
     const WorkTable& outline = tables.grdPointTri;
     IntegerCells outlineCells(outline, "grdPointTri");
+    std::vector<OutlineRow> outlineRows;
+    outlineRows.reserve(outline.rowCount());
     for (std::size_t row = 1; row < outline.rowCount(); ++row) {
-        const std::string x = out.x(outlineCells, row, kOutlineX);
-        const std::string y = out.y(outlineCells, row, kOutlineY);
+        const std::int32_t x = outlineCells.read(row, kOutlineX);
+        const std::int32_t y = outlineCells.read(row, kOutlineY);
         if (outlineCells.failure()) return out.take(outlineCells.failure());
-        out.fields({outline.cell(row, kOutlineItemNo), x, y, outline.cell(row, kOutlineAngle)});
+        outlineRows.push_back({x, y, outline.cell(row, kOutlineItemNo), outline.cell(row, kOutlineAngle)});
+    }
+    for (const OutlineRecord& record : WrittenOutline(outlineRows)) {
+        const OutlineRow& row = outlineRows[record.row];
+        out.fields({record.label, out.x(row.x), out.y(row.y), record.angle});
     }
     out.line(".END_BOARD_OUTLINE");
 
@@ -97,7 +108,7 @@ IdfFileText BoardFileText(const WorkTables& tables, const IdfOptions& options, s
         if (holeCells.failure()) return out.take(holeCells.failure());
         // The owner's blanks become "_" here as on the placement line, so the hole line keeps
         // its field count and names the same part; the table cell keeps its blanks.
-        const std::string owner = SubstituteInName(holes.cell(row, kHoleRefDes));
+        const std::string owner = IdfRefDes(SubstituteInName(holes.cell(row, kHoleRefDes)));
         out.line(diameter + " " + x + " " + y + "  NPTH " + owner);
     }
     out.line(".END_DRILLED_HOLES");
@@ -111,8 +122,8 @@ IdfFileText BoardFileText(const WorkTables& tables, const IdfOptions& options, s
         const std::string y = out.y(placementCells, row, kPlacementY);
         if (placementCells.failure()) return out.take(placementCells.failure());
         // The first line ends with a blank.
-        out.fields({placements.cell(row, kPlacementFootprint), placements.cell(row, kPlacementType),
-                    placements.cell(row, kPlacementRefDes), ""});
+        out.fields({IdfName(placements.cell(row, kPlacementFootprint)), IdfName(placements.cell(row, kPlacementType)),
+                    IdfRefDes(placements.cell(row, kPlacementRefDes)), ""});
         out.fields({x, y, placements.cell(row, kPlacementRotation), placements.cell(row, kPlacementSide), "PLACED"});
     }
     out.line(".END_PLACEMENT");

@@ -4,6 +4,10 @@
 
 namespace corvane {
 
+std::string IdfName(std::string_view name) { return name.empty() ? "_" : std::string(name); }
+
+std::string IdfRefDes(std::string_view refDes) { return refDes.empty() ? "NOREFDES" : std::string(refDes); }
+
 std::int32_t IntegerCells::read(std::size_t row, std::size_t column) {
     if (m_failure) return 0;
     const std::string_view cell = m_table.cell(row, column);

@@ -15,6 +15,11 @@ inline constexpr const char* kIdfLineEnd = "\r\n";
 // Follows the file kind and "2.0" on the second header line, quotes included.
 inline constexpr const char* kIdfSourceSystem = "\"DAVO CAD rel. 5.0\"";
 
+// A name as the files write it: an empty one as "_", so that the line keeps its fields.
+std::string IdfName(std::string_view name);
+// A reference designator as the files write it: an empty one as NOREFDES, a part without one.
+std::string IdfRefDes(std::string_view refDes);
+
 // A writer's work: the whole file's text, or, when a cell that must hold a 32-bit integer
 // does not, why the writer stopped there (the text is then incomplete and must not be kept).
 struct IdfFileText {

@@ -8,11 +8,12 @@
 namespace corvane {
 
 std::string IdfLength(std::string_view cell, float offsetMils, int unitDivisor) {
-    return IdfLength(NearestInt32(LeadingNumber(cell)), offsetMils, unitDivisor);
+    return IdfLength(std::int64_t{NearestInt32(LeadingNumber(cell))}, offsetMils, unitDivisor);
 }
 
-std::string IdfLength(std::int32_t lengthDbx, float offsetMils, int unitDivisor) {
-    const float mils = DbxToMils(lengthDbx) - offsetMils;
+std::string IdfLength(std::int64_t lengthDbx, float offsetMils, int unitDivisor) {
+    // As DbxToMils: the quotient in double, rounded to the nearest float.
+    const float mils = static_cast<float>(static_cast<double>(lengthDbx) / kDbxPerMil) - offsetMils;
     // Ties go to the even neighbour at the third decimal.
     const float rounded = ToFloat32(RoundHalfEvenTo(mils, 3));
     const float scaled = rounded / static_cast<float>(unitDivisor);

@@ -13,8 +13,9 @@ namespace corvane {
 // to even. In single precision: converted to mils, the offset subtracted, rounded to three
 // decimals (halves to even), divided by the unit divisor. Written with 7 significant digits.
 std::string IdfLength(std::string_view cell, float offsetMils, int unitDivisor);
-// The same for a length already read as a 32-bit integer.
-std::string IdfLength(std::int32_t lengthDbx, float offsetMils, int unitDivisor);
+// The same for a length already read as an integer (a 32-bit integer, or one a little beyond
+// when a library box side is widened).
+std::string IdfLength(std::int64_t lengthDbx, float offsetMils, int unitDivisor);
 
 // The board thickness line: the leading number of the text (0 when it has none) divided by
 // the unit divisor in double precision, 15 significant digits, not rounded to decimals.

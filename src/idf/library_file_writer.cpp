@@ -72,11 +72,27 @@ void CircleLines(std::string& text, const WorkTable& table, std::size_t row, int
     Line(text, "0 " + right + " " + y + " 180");
 }
 
+// A side of no length is widened by one mil on each side, so the outline encloses an area and
+// stays a closed loop; the table keeps its values.
+constexpr std::int64_t kZeroSideWideningDbx = 2540;
+
+void WidenZeroSide(std::int64_t& low, std::int64_t& high) {
+    if (low != high) return;
+    low -= kZeroSideWideningDbx;
+    high += kZeroSideWideningDbx;
+}
+
 void RectangleLines(std::string& text, const WorkTable& table, std::size_t row, int divisor) {
-    const std::string llx = IdfLength(table.cell(row, kLowerLeftX), 0, divisor);
-    const std::string lly = IdfLength(table.cell(row, kLowerLeftY), 0, divisor);
-    const std::string urx = IdfLength(table.cell(row, kUpperRightX), 0, divisor);
-    const std::string ury = IdfLength(table.cell(row, kUpperRightY), 0, divisor);
+    std::int64_t lowX = CellDbx(table.cell(row, kLowerLeftX));
+    std::int64_t lowY = CellDbx(table.cell(row, kLowerLeftY));
+    std::int64_t highX = CellDbx(table.cell(row, kUpperRightX));
+    std::int64_t highY = CellDbx(table.cell(row, kUpperRightY));
+    WidenZeroSide(lowX, highX);
+    WidenZeroSide(lowY, highY);
+    const std::string llx = IdfLength(lowX, 0, divisor);
+    const std::string lly = IdfLength(lowY, 0, divisor);
+    const std::string urx = IdfLength(highX, 0, divisor);
+    const std::string ury = IdfLength(highY, 0, divisor);
     // Corner order as given, whichever corner is really the lower left.
     Line(text, "0 " + llx + " " + lly + " 0");
     Line(text, "0 " + urx + " " + lly + " 0");
@@ -105,7 +121,7 @@ IdfFileText LibraryFileText(const WorkTable& grdCompDef, const IdfOptions& optio
         }
         if (cells.failure()) return IdfFileText{std::move(text), cells.failure()};
         Line(text, ".ELECTRICAL");
-        Line(text, std::string(grdCompDef.cell(row, kFootprint)) + " " + std::string(type) + " THOU " +
+        Line(text, IdfName(grdCompDef.cell(row, kFootprint)) + " " + IdfName(type) + " THOU " +
                        IdfLength(height, 0, divisor));
         if (IsWrittenAsCircle(grdCompDef, row)) {
             CircleLines(text, grdCompDef, row, divisor);

@@ -163,7 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
                        {"DIP14|X[Z|2540", "DIP14|X[[]|100000"},
                        {"DIP14|X[Z|X1", "DIP14|X[Z|X2", "DIP14|X[[]|X3"}},
         DefinitionCase{
-            "blanks_in_refdes", {ComponentText{.refDes = "U 1 A"}}, {"DIP14|7400|2540"}, {"DIP14|7400|U_1_A"}}),
+            "blanks_in_refdes", {ComponentText{.refDes = "U 1 A"}}, {"DIP14|7400|2540"}, {"DIP14|7400|U_1_A"}},
+        // Every name's control characters become "_" as its blanks do.
+        DefinitionCase{"control_characters_in_names",
+                       {ComponentText{.refDes = "U\\t1", .type = "74\\nHC 00", .pattern = "SO\\r8\\u007f"}},
+                       {"SO_8_|74_HC_00|2540"},
+                       {"SO_8_|74_HC_00|U_1"}}),
     CaseName());
 
 struct PlacementCase {

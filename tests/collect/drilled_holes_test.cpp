@@ -221,5 +221,16 @@ TEST(HoleOrder, BoardThenComponentsInWalkOrder) {
     EXPECT_TRUE(h.messages.texts.empty());
 }
 
+// The owner keeps its blanks and gets one for each control character: the cell holds no TAB or
+// line break, and the board writer then writes "_" for each, as in the placement's name.
+TEST(HoleOrder, OwnerGetsABlankForEachControlCharacter) {
+    DesignText design;
+    design.components = {ComponentText{.refDes = "U\\t1 A\\r\\n\\u007f", .pads = {PadText(kHole93, 1, 1, 1)}}};
+    ConversionHarness h(design.json());
+    CollectComponents(h.run);
+    EXPECT_EQ(DataRows(h.tables.grdHoles), (Rows{"2|1|1|236220|U 1 A   "}));
+    EXPECT_EQ(h.tables.grdCompInst.cell(1, 2), "U_1_A___");
+}
+
 }  // namespace
 }  // namespace corvane

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -90,9 +91,28 @@ TEST_P(SubstituteInNameTest, TurnsEveryBlankIntoAnUnderscore) {
 INSTANTIATE_TEST_SUITE_P(Names, SubstituteInNameTest,
                          ::testing::Values(NameCase{"words", "SO 16 WIDE", "SO_16_WIDE"}, NameCase{"empty", "", ""},
                                            NameCase{"no_blank", "DIP14", "DIP14"},
-                                           NameCase{"run_of_blanks", "A   B", "A___B"},
-                                           NameCase{"tab_kept", "A\tB", "A\tB"}),
+                                           NameCase{"run_of_blanks", "A   B", "A___B"}, NameCase{"tab", "A\tB", "A_B"},
+                                           NameCase{"line_breaks", "A\r\nB", "A__B"},
+                                           NameCase{"delete",
+                                                    "A\x7f"
+                                                    "B",
+                                                    "A_B"},
+                                           NameCase{"above_ascii_kept", "\xc3\x9c\x80", "\xc3\x9c\x80"}),
                          CaseName<NameCase>);
+
+// Every control character, codes 0 to 31 and 127, becomes "_" in a name, and a blank in a hole's
+// owner cell, which keeps its blanks.
+TEST(NameCharacters, EveryControlCharacterIsReplaced) {
+    std::vector<int> codes;
+    for (int code = 0; code < 32; ++code) codes.push_back(code);
+    codes.push_back(127);
+    for (const int code : codes) {
+        const std::string name = std::string("U ") + static_cast<char>(code) + "1";
+        EXPECT_EQ(SubstituteInName(name), "U__1") << code;
+        EXPECT_EQ(ControlCharactersAsBlanks(name), "U  1") << code;
+    }
+    EXPECT_EQ(ControlCharactersAsBlanks("U~1"), "U~1");
+}
 
 }  // namespace
 }  // namespace corvane

@@ -124,11 +124,19 @@ TEST(BoardFileText, CellsWrittenUnchangedButHoleOwnerBlanksBecomeUnderscores) {
     tables.grdPointTri.appendRow("Arc\t0\t0\t12\t-90.5");
     tables.grdHoles.appendRow("Pad\t0\t0\t254000\tU 1");
     tables.grdCompInst.appendRow("SO 8\tLM 358\tU 1\t0\t0\t45.25\tTOP");
+    // Empty names keep their fields: "_", and NOREFDES for a reference designator; a control
+    // character in an owner becomes "_" as a blank does.
+    tables.grdHoles.appendRow("Pad\t0\t0\t254000\t");
+    tables.grdHoles.appendRow("Pad\t0\t0\t254000\tU\x01 1");
+    tables.grdCompInst.appendRow("\t\t\t0\t0\t0\tTOP");
     const std::string text = BoardFileText(tables, options, kTestDate).text;
     EXPECT_NE(text.find("\r\n12 0 0 -90.5\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\r\n100 0 0  NPTH U_1\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n100 0 0  NPTH U_1\r\n100 0 0  NPTH NOREFDES\r\n100 0 0  NPTH U__1\r\n"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("\r\nSO 8 LM 358 U 1 \r\n0 0 45.25 TOP PLACED\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n_ _ NOREFDES \r\n0 0 0 TOP PLACED\r\n"), std::string::npos) << text;
     EXPECT_EQ(tables.grdHoles.cell(1, 4), "U 1");
+    EXPECT_EQ(tables.grdCompInst.cell(2, 2), "");
 }
 
 TEST(BoardFileText, TypeFilterLeavesOutVisTypesOnly) {
@@ -146,7 +154,7 @@ TEST(BoardFileText, TypeFilterLeavesOutVisTypesOnly) {
                              "0 0 0 TOP PLACED",
                              "FP V RV ",
                              "0 0 0 TOP PLACED",
-                             "FP  R ",
+                             "FP _ R ",
                              "0 0 0 TOP PLACED",
                              ".END_PLACEMENT",
                          }));
@@ -190,6 +198,106 @@ INSTANTIATE_TEST_SUITE_P(
                                R"(grdCompInst row 2, column OrgY: "inf" is not a 32-bit integer)"},
                       StopCase{"skipped_type_is_not_read", "Line\t0\t0\t0\t0", "Pad\t0\t0\t1\tU1",
                                "P\tVIS\tU\tx\ty\t0\tTOP", nullptr}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// The outline as the board file writes it, in mil mode: grdPointTri rows (Type, X, Y, loop,
+// angle; lengths in DBX units, 254000 = 100 mils) and the lines between the thickness and
+// ".END_BOARD_OUTLINE". The board loop runs counter-clockwise, every cutout clockwise.
+struct DirectionCase {
+    const char* name;
+    std::vector<std::string> rows;
+    std::vector<std::string> outline;
+};
+class OutlineDirection : public ::testing::TestWithParam<DirectionCase> {};
+
+TEST_P(OutlineDirection, WritesTheBoardCounterClockwiseAndCutoutsClockwise) {
+    IdfOptions options;
+    options.unitDivisor = 1;
+    WorkTables tables;
+    for (const std::string& row : GetParam().rows) tables.grdPointTri.appendRow(row);
+    const std::vector<std::string> before = [&] {
+        std::vector<std::string> rows;
+        for (std::size_t row = 0; row < tables.grdPointTri.rowCount(); ++row) {
+            rows.emplace_back(tables.grdPointTri.rowText(row));
+        }
+        return rows;
+    }();
+    const std::string text = BoardFileText(tables, options, kTestDate).text;
+    const std::size_t begin = text.find("\r\n", text.find(".BOARD_OUTLINE\r\n") + 16) + 2;
+    const std::string outline = text.substr(begin, text.find(".END_BOARD_OUTLINE") - begin);
+    EXPECT_EQ(outline, Lines(GetParam().outline));
+    // The work table stays as the ordering made it.
+    for (std::size_t row = 0; row < before.size(); ++row) EXPECT_EQ(tables.grdPointTri.rowText(row), before[row]);
+}
+
+// A 400 mil square board, counter-clockwise and clockwise.
+const std::vector<std::string> kBoardCcw = {"Line\t0\t0\t0\t0", "Line\t1016000\t0\t0\t0",
+                                            "Line\t1016000\t1016000\t0\t0", "Line\t0\t1016000\t0\t0",
+                                            "Line\t0\t0\t0\t0"};
+const std::vector<std::string> kBoardCcwLines = {"0 0 0 0", "0 400 0 0", "0 400 400 0", "0 0 400 0", "0 0 0 0"};
+
+std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, OutlineDirection,
+    ::testing::Values(
+        DirectionCase{"counter_clockwise_board_as_it_stands", kBoardCcw, kBoardCcwLines},
+        DirectionCase{"clockwise_board_reversed",
+                      {"Line\t0\t0\t0\t0", "Line\t0\t1016000\t0\t0", "Line\t1016000\t1016000\t0\t0",
+                       "Line\t1016000\t0\t0\t0", "Line\t0\t0\t0\t0"},
+                      kBoardCcwLines},
+        // Circle halves from the ordering always run counter-clockwise: +180 each.
+        DirectionCase{"circle_cutout_reversed",
+                      Joined(kBoardCcw, {"Circle1\t381000\t508000\t1\t0", "Circle2\t635000\t508000\t1\t180",
+                                         "Circle1\t381000\t508000\t1\t180"}),
+                      Joined(kBoardCcwLines, {"1 150 200 0", "1 250 200 -180", "1 150 200 -180"})},
+        DirectionCase{"clockwise_circle_cutout_as_it_stands",
+                      Joined(kBoardCcw, {"Circle1\t381000\t508000\t1\t0", "Circle2\t635000\t508000\t1\t-180",
+                                         "Circle1\t381000\t508000\t1\t-180"}),
+                      Joined(kBoardCcwLines, {"1 150 200 0", "1 250 200 -180", "1 150 200 -180"})},
+        // A thin triangle, counter-clockwise as a polygon, closed by a half circle run clockwise
+        // (entered at its second end): the half circle's area decides, and each angle moves to
+        // the record that now ends its arc, with its sign changed.
+        DirectionCase{
+            "arc_run_backwards_decides",
+            {"Line1\t0\t0\t0\t0", "Line2\t508000\t0\t0\t0", "Arc1\t508000\t2540\t0\t0", "Line1\t0\t0\t0\t-180"},
+            {"0 0 0 0", "0 200 1 180", "0 200 0 0", "0 0 0 0"}},
+        DirectionCase{"arc_cutout_clockwise_as_it_stands",
+                      Joined(kBoardCcw, {"Arc1\t254000\t508000\t1\t0", "Arc2\t762000\t508000\t1\t-180",
+                                         "Line1\t254000\t508000\t1\t0"}),
+                      Joined(kBoardCcwLines, {"1 100 200 0", "1 300 200 -180", "1 100 200 0"})},
+        // The editor listed a cutout's items first: the largest loop (the first of equals) is
+        // the board, written first; the labels follow the new order.
+        DirectionCase{
+            "cutout_listed_first",
+            Joined(Joined({"Line\t254000\t254000\t0\t0", "Line\t508000\t254000\t0\t0", "Line\t508000\t508000\t0\t0",
+                           "Line\t254000\t508000\t0\t0", "Line\t254000\t254000\t0\t0"},
+                          {"Line\t0\t0\t1\t0", "Line\t0\t1016000\t1\t0", "Line\t1016000\t1016000\t1\t0",
+                           "Line\t1016000\t0\t1\t0", "Line\t0\t0\t1\t0"}),
+                   {"Line\t2032000\t0\t2\t0", "Line\t3048000\t0\t2\t0", "Line\t3048000\t1016000\t2\t0",
+                    "Line\t2032000\t1016000\t2\t0", "Line\t2032000\t0\t2\t0"}),
+            {"0 0 0 0", "0 400 0 0", "0 400 400 0", "0 0 400 0", "0 0 0 0", "1 100 100 0", "1 100 200 0", "1 200 200 0",
+             "1 200 100 0", "1 100 100 0", "2 800 0 0", "2 800 400 0", "2 1200 400 0", "2 1200 0 0", "2 800 0 0"}},
+        // A circle larger than the first loop: the board, written first and counter-clockwise.
+        DirectionCase{
+            "circle_listed_after_a_smaller_loop",
+            {"Line\t254000\t254000\t0\t0", "Line\t254000\t508000\t0\t0", "Line\t508000\t508000\t0\t0",
+             "Line\t254000\t254000\t0\t0", "Circle1\t0\t0\t1\t0", "Circle2\t2540000\t0\t1\t180",
+             "Circle1\t0\t0\t1\t180"},
+            {"0 0 0 0", "0 1000 0 180", "0 0 0 180", "1 100 100 0", "1 100 200 0", "1 200 200 0", "1 100 100 0"}},
+        // A loop of no area (a line there and back) stays as it stands, and so do the labels.
+        DirectionCase{"zero_area_as_it_stands",
+                      Joined(kBoardCcw, {"Line1\t254000\t254000\t1\t0", "Line2\t508000\t254000\t1\t0",
+                                         "Line1\t254000\t254000\t1\t0"}),
+                      Joined(kBoardCcwLines, {"1 100 100 0", "1 200 100 0", "1 100 100 0"})},
+        // A turn of 360 degrees has no chord and adds nothing: the clockwise square decides.
+        DirectionCase{"full_turn_adds_nothing",
+                      {"Line\t0\t0\t0\t0", "Line\t0\t1016000\t0\t360", "Line\t1016000\t1016000\t0\t0",
+                       "Line\t1016000\t0\t0\t0", "Line\t0\t0\t0\t0"},
+                      {"0 0 0 0", "0 400 0 0", "0 400 400 0", "0 0 400 0", "0 0 0 -360"}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -90,11 +90,10 @@ std::string DesignJson(const std::string& items, const std::vector<Part>& parts)
 
 const std::string kNormalBoard = BoardRectangle(0, 0, 5000000, 3000000);
 
-// What the files can be for the input: well formed; well formed but for names that a field
-// cannot hold (empty ones); or anything, as long as both are written (names with line breaks
-// or tabs, which neither the work tables nor the files can hold); or not written from the
-// file whose writer met a number beyond 32 bits, with a message that names the cell.
-enum class Expect { WellFormed, NamesMissing, NoCrash, Stops };
+// What the files can be for the input: well formed (empty names are written as "_" or NOREFDES,
+// and control characters as "_", so every name fills its field); or not written from the file
+// whose writer met a number beyond 32 bits, with a message that names the cell.
+enum class Expect { WellFormed, Stops };
 
 struct LimitCase {
     const char* name;
@@ -132,15 +131,7 @@ TEST_P(InputLimits, RunToTheEndWithWellFormedFiles) {
     std::vector<std::string> problems = BoardFileProblems(board);
     const std::vector<std::string> libraryProblems = LibraryFileProblems(library);
     problems.insert(problems.end(), libraryProblems.begin(), libraryProblems.end());
-    if (c.expect == Expect::WellFormed) {
-        for (const std::string& problem : problems) ADD_FAILURE() << problem;
-    } else if (c.expect == Expect::NamesMissing) {
-        // Only the names may be missing or broken; every section and number stays in place.
-        EXPECT_FALSE(problems.empty());
-        for (const std::string& problem : problems) {
-            EXPECT_NE(problem.find("is not a name"), std::string::npos) << problem;
-        }
-    }
+    for (const std::string& problem : problems) ADD_FAILURE() << problem;
     for (const std::string& line : c.boardLines) {
         EXPECT_NE(board.find("\r\n" + line + "\r\n"), std::string::npos) << line << "\n" << board;
     }
@@ -222,13 +213,15 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"empty_and_blank_names",
                   DesignJson(kNormalBoard,
                              {Part{.pads = {Pad(0, 0, 1)}}, Part{.refDes = "   ", .type = "   ", .pattern = "   "}}),
-                  Expect::NamesMissing,
-                  {}},
+                  Expect::WellFormed,
+                  {".1 0 0  NPTH NOREFDES", "_ _ NOREFDES "}},
         LimitCase{"names_with_line_breaks_and_tabs",
-                  DesignJson(kNormalBoard,
-                             {Part{.refDes = R"(U\t1)", .type = R"(A\r\n.END_PLACEMENT)", .pattern = R"(P\nQ)"}}),
-                  Expect::NoCrash,
-                  {}}),
+                  DesignJson(kNormalBoard, {Part{.refDes = R"(U\t1)",
+                                                 .type = R"(A\r\n.END_PLACEMENT)",
+                                                 .pattern = R"(P\nQ)",
+                                                 .pads = {Pad(0, 0, 1)}}}),
+                  Expect::WellFormed,
+                  {".1 0 0  NPTH U_1", "P_Q A__.END_PLACEMENT U_1 "}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // An arc that sweeps many turns gives the box of one turn, also across the whole 32-bit range,

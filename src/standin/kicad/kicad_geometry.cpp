@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "dbx/number_text.h"
+#include "dbx/units.h"
 
 namespace corvane {
 namespace {
@@ -59,6 +60,189 @@ bool ReadsAsFullCircle(std::int32_t startTenths, std::int32_t endTenths) {
     double d2 = RoundHalfEven(endTenths / 10.0);
     if (d2 < d1) d2 += 360;
     return d1 == d2;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arcs of the board outline
+
+constexpr double kOutlineToleranceDbx = 900;  // 0.009 mm, inside the 0.01 mm that is asked
+constexpr int kMostArcPieces = 64;
+constexpr double kLeastPieceSweepDegrees = 0.1;  // a piece spans at least one whole tenth
+constexpr std::int64_t kMostOutlineLines = 4096;
+constexpr int kCurveSamples = 32;
+constexpr std::int64_t kAngleSearchTenths = 2;
+constexpr std::int64_t kFullTurnTenths = 3600;
+
+double Distance(Exact a, Exact b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+
+// An arc running counter-clockwise from `fromDegrees` through `sweepDegrees`, with its end points.
+struct ExactArc {
+    Exact center;
+    double radius = 0;
+    double fromDegrees = 0;
+    double sweepDegrees = 0;
+    Exact from;
+    Exact to;
+
+    Exact at(double fraction) const {
+        const double radians = Radians(fromDegrees + sweepDegrees * fraction);
+        return {center.x + radius * std::cos(radians), center.y + radius * std::sin(radians)};
+    }
+};
+
+double NormalizedDegrees(double degrees) {
+    double turn = std::fmod(degrees, 360.0);
+    if (turn < 0) turn += 360;
+    return turn;
+}
+
+std::int32_t NormalizedTenths(std::int64_t tenths) {
+    return static_cast<std::int32_t>(((tenths % kFullTurnTenths) + kFullTurnTenths) % kFullTurnTenths);
+}
+
+// How far `p` lies from the arc: from its circle where the arc runs past `p`'s direction, else
+// from the nearer end.
+double DistanceToArc(const ExactArc& arc, Exact p) {
+    const double offset = NormalizedDegrees(AngleDegrees(arc.center, p) - arc.fromDegrees);
+    if (offset <= arc.sweepDegrees) return std::fabs(Distance(p, arc.center) - arc.radius);
+    return std::min(Distance(p, arc.from), Distance(p, arc.to));
+}
+
+// The point of an editor arc at an angle in tenths, as the outline scan computes it: with the
+// program's own degree-to-radian conversion, each coordinate rounded towards minus infinity.
+Exact ScanPoint(const DesignArc& arc, std::int32_t tenths) {
+    const double radians = DegToRad(tenths / 10.0);
+    return {std::floor(arc.radius * std::cos(radians) + arc.center.x),
+            std::floor(arc.radius * std::sin(radians) + arc.center.y)};
+}
+
+ExactArc EditorArc(const DesignArc& arc) {
+    ExactArc exact;
+    exact.center = {static_cast<double>(arc.center.x), static_cast<double>(arc.center.y)};
+    exact.radius = arc.radius;
+    exact.fromDegrees = arc.startAngleTenths / 10.0;
+    exact.sweepDegrees = NormalizedTenths(arc.endAngleTenths - arc.startAngleTenths) / 10.0;
+    exact.from = exact.at(0);
+    exact.to = exact.at(1);
+    return exact;
+}
+
+// How far the editor arc strays from KiCad's: its end points as the scan computes them from
+// KiCad's end points, and its curve from KiCad's curve both ways. An arc that the scan would
+// take for a full circle is infinitely far.
+double ArcError(const ExactArc& kicad, const DesignArc& arc) {
+    if (ReadsAsFullCircle(arc.startAngleTenths, arc.endAngleTenths)) return std::numeric_limits<double>::infinity();
+    double error = std::max(Distance(ScanPoint(arc, arc.startAngleTenths), kicad.from),
+                            Distance(ScanPoint(arc, arc.endAngleTenths), kicad.to));
+    const ExactArc editor = EditorArc(arc);
+    for (int i = 0; i <= kCurveSamples; ++i) {
+        const double fraction = static_cast<double>(i) / kCurveSamples;
+        error = std::max({error, DistanceToArc(kicad, editor.at(fraction)), DistanceToArc(editor, kicad.at(fraction))});
+    }
+    return error;
+}
+
+// The arc with these whole-tenth angles whose points at them come nearest to KiCad's end points
+// (least squares), its centre and radius rounded to whole units.
+std::optional<DesignArc> FittedArc(const ExactArc& kicad, std::int64_t startTenths, std::int64_t endTenths) {
+    const double a1 = DegToRad(static_cast<double>(startTenths) / 10.0);
+    const double a2 = DegToRad(static_cast<double>(endTenths) / 10.0);
+    const Exact u1{std::cos(a1), std::sin(a1)};
+    const Exact u2{std::cos(a2), std::sin(a2)};
+    const Exact du{u1.x - u2.x, u1.y - u2.y};
+    const double size = du.x * du.x + du.y * du.y;
+    if (size == 0) return std::nullopt;
+    const double radius = ((kicad.from.x - kicad.to.x) * du.x + (kicad.from.y - kicad.to.y) * du.y) / size;
+    const Exact center{(kicad.from.x + kicad.to.x - radius * (u1.x + u2.x)) / 2,
+                       (kicad.from.y + kicad.to.y - radius * (u1.y + u2.y)) / 2};
+    const std::optional<std::int32_t> x = RoundToDbx(center.x);
+    const std::optional<std::int32_t> y = RoundToDbx(center.y);
+    const std::optional<std::int32_t> r = RoundToDbx(radius);
+    if (!x || !y || !r || *r <= 0) return std::nullopt;
+    DesignArc arc;
+    arc.center = {*x, *y};
+    arc.radius = *r;
+    arc.startAngleTenths = NormalizedTenths(startTenths);
+    arc.endAngleTenths = NormalizedTenths(endTenths);
+    return arc;
+}
+
+// Of the arcs fitted to angles within two tenths of KiCad's, the nearest, if within the bound.
+std::optional<DesignArc> BestFittedArc(const ExactArc& kicad) {
+    const auto start = static_cast<std::int64_t>(RoundHalfEven(kicad.fromDegrees * 10));
+    const auto end = static_cast<std::int64_t>(RoundHalfEven((kicad.fromDegrees + kicad.sweepDegrees) * 10));
+    std::optional<DesignArc> best;
+    double bestError = kOutlineToleranceDbx;
+    for (std::int64_t d1 = -kAngleSearchTenths; d1 <= kAngleSearchTenths; ++d1) {
+        for (std::int64_t d2 = -kAngleSearchTenths; d2 <= kAngleSearchTenths; ++d2) {
+            const std::optional<DesignArc> arc = FittedArc(kicad, start + d1, end + d2);
+            if (!arc) continue;
+            const double error = ArcError(kicad, *arc);
+            if (error <= bestError) {
+                best = arc;
+                bestError = error;
+            }
+        }
+    }
+    return best;
+}
+
+// Piece `index` of `count` equal pieces of the arc; the end points of the whole are kept as they are.
+ExactArc ArcPiece(const ExactArc& whole, int index, int count) {
+    ExactArc piece = whole;
+    piece.fromDegrees = whole.fromDegrees + whole.sweepDegrees * index / count;
+    piece.sweepDegrees = whole.sweepDegrees / count;
+    piece.from = index == 0 ? whole.from : whole.at(static_cast<double>(index) / count);
+    piece.to = index == count - 1 ? whole.to : whole.at(static_cast<double>(index + 1) / count);
+    return piece;
+}
+
+// The arc as lines between points on it, so many that no line strays from the arc by more than
+// the bound (a line strays most at its middle: the radius times 1 - cos of half its sweep).
+std::optional<std::vector<DbxSegment>> LinesAlongArc(const ExactArc& kicad) {
+    const double allowed = (kOutlineToleranceDbx - 1) / kicad.radius;  // one unit for the rounding
+    double lines = 1;
+    if (allowed < 1) lines = std::ceil(Radians(kicad.sweepDegrees) / (2 * std::acos(1 - allowed)));
+    const auto count = static_cast<std::int64_t>(std::clamp(lines, 1.0, static_cast<double>(kMostOutlineLines)));
+    std::vector<DbxSegment> segments;
+    std::optional<DesignPoint> previous;
+    for (std::int64_t i = 0; i <= count; ++i) {
+        const Exact p = i == 0 ? kicad.from : i == count ? kicad.to : kicad.at(static_cast<double>(i) / count);
+        const std::optional<std::int32_t> x = RoundToDbx(p.x);
+        const std::optional<std::int32_t> y = RoundToDbx(p.y);
+        if (!x || !y) return std::nullopt;
+        const DesignPoint point{*x, *y};
+        if (previous) segments.emplace_back(DesignLine{*previous, point});
+        previous = point;
+    }
+    return segments;
+}
+
+// KiCad's arc through three board points, exactly, running counter-clockwise; nothing when the
+// points lie on one line or the arc ends where it starts. The centre is found with the start as
+// the origin to keep the products small.
+std::optional<ExactArc> KicadArc(KicadPoint start, KicadPoint mid, KicadPoint end) {
+    const Exact s = ToExact(start);
+    const Exact m = ToExact(mid);
+    const Exact e = ToExact(end);
+    const double bx = m.x - s.x;
+    const double by = m.y - s.y;
+    const double cx = e.x - s.x;
+    const double cy = e.y - s.y;
+    const double cross = bx * cy - by * cx;  // > 0: start, mid, end turn counter-clockwise
+    if (cross == 0 || start == end) return std::nullopt;
+    const double b2 = bx * bx + by * by;
+    const double c2 = cx * cx + cy * cy;
+    ExactArc arc;
+    arc.center = {s.x + (cy * b2 - by * c2) / (2 * cross), s.y + (bx * c2 - cx * b2) / (2 * cross)};
+    arc.radius = Distance(s, arc.center);
+    arc.from = cross > 0 ? s : e;
+    arc.to = cross > 0 ? e : s;
+    arc.fromDegrees = AngleDegrees(arc.center, arc.from);
+    arc.sweepDegrees = NormalizedDegrees(AngleDegrees(arc.center, arc.to) - arc.fromDegrees);
+    return arc;
 }
 
 }  // namespace
@@ -130,33 +314,18 @@ KicadPoint KicadPlacement::place(KicadPoint local) const {
 }
 
 std::optional<DbxSegment> ArcThroughPoints(KicadPoint start, KicadPoint mid, KicadPoint end) {
-    const Exact s = ToExact(start);
-    const Exact m = ToExact(mid);
-    const Exact e = ToExact(end);
-    // The centre, found with the start as the origin to keep the products small.
-    const double bx = m.x - s.x;
-    const double by = m.y - s.y;
-    const double cx = e.x - s.x;
-    const double cy = e.y - s.y;
-    const double cross = bx * cy - by * cx;  // > 0: start, mid, end turn counter-clockwise
-    if (cross == 0 || start == end) return StraightLine(start, end);
-    const double b2 = bx * bx + by * by;
-    const double c2 = cx * cx + cy * cy;
-    const Exact center{s.x + (cy * b2 - by * c2) / (2 * cross), s.y + (bx * c2 - cx * b2) / (2 * cross)};
-    const double radius = std::hypot(s.x - center.x, s.y - center.y);
-
-    const std::optional<std::int32_t> centerX = RoundToDbx(center.x);
-    const std::optional<std::int32_t> centerY = RoundToDbx(center.y);
-    const std::optional<std::int32_t> roundedRadius = RoundToDbx(radius);
+    const std::optional<ExactArc> kicad = KicadArc(start, mid, end);
+    if (!kicad) return StraightLine(start, end);
+    const std::optional<std::int32_t> centerX = RoundToDbx(kicad->center.x);
+    const std::optional<std::int32_t> centerY = RoundToDbx(kicad->center.y);
+    const std::optional<std::int32_t> roundedRadius = RoundToDbx(kicad->radius);
     if (!centerX || !centerY || !roundedRadius || *roundedRadius == 0) return StraightLine(start, end);
 
-    const Exact& from = cross > 0 ? s : e;
-    const Exact& to = cross > 0 ? e : s;
     DesignArc arc;
     arc.center = {*centerX, *centerY};
     arc.radius = *roundedRadius;
-    arc.startAngleTenths = DegreesToTenths(AngleDegrees(center, from));
-    arc.endAngleTenths = DegreesToTenths(AngleDegrees(center, to));
+    arc.startAngleTenths = DegreesToTenths(kicad->fromDegrees);
+    arc.endAngleTenths = DegreesToTenths(AngleDegrees(kicad->center, kicad->to));
     if (ReadsAsFullCircle(arc.startAngleTenths, arc.endAngleTenths)) return StraightLine(start, end);
     return arc;
 }
@@ -200,6 +369,32 @@ std::vector<KicadPoint> FlattenBezier(KicadPoint p0, KicadPoint p1, KicadPoint p
     }
     points.push_back(p3);
     return points;
+}
+
+std::optional<std::vector<DbxSegment>> OutlineArcSegments(KicadPoint start, KicadPoint mid, KicadPoint end) {
+    const std::optional<DbxSegment> plain = ArcThroughPoints(start, mid, end);
+    if (!plain) return std::nullopt;
+    const std::optional<ExactArc> found = KicadArc(start, mid, end);
+    if (!found) return std::vector<DbxSegment>{*plain};
+    const ExactArc& kicad = *found;
+
+    // The arc as it is, when it meets the bound.
+    if (const auto* arc = std::get_if<DesignArc>(&*plain)) {
+        if (ArcError(kicad, *arc) <= kOutlineToleranceDbx) return std::vector<DbxSegment>{*arc};
+    } else if (kicad.radius * (1 - std::cos(Radians(kicad.sweepDegrees) / 2)) <= kOutlineToleranceDbx - 1) {
+        return std::vector<DbxSegment>{*plain};
+    }
+    // One arc, or the arc in equal pieces, with fitted centres and radii.
+    for (int count = 1; count <= kMostArcPieces && kicad.sweepDegrees / count >= kLeastPieceSweepDegrees; ++count) {
+        std::vector<DbxSegment> pieces;
+        for (int index = 0; index < count; ++index) {
+            const std::optional<DesignArc> piece = BestFittedArc(ArcPiece(kicad, index, count));
+            if (!piece) break;
+            pieces.emplace_back(*piece);
+        }
+        if (pieces.size() == static_cast<std::size_t>(count)) return pieces;
+    }
+    return LinesAlongArc(kicad);
 }
 
 }  // namespace corvane

@@ -64,6 +64,16 @@ using DbxSegment = std::variant<DesignLine, DesignArc>;
 // outside the 32-bit range.
 std::optional<DbxSegment> ArcThroughPoints(KicadPoint start, KicadPoint mid, KicadPoint end);
 
+// The arc from `start` through `mid` to `end` (board points) as items of the board outline, so
+// that the outline closes where KiCad's does: segments whose end points, as the outline scan
+// computes them from the whole tenths of their angles, lie within 0.009 mm (900 DBX units) of
+// KiCad's, and whose curves stay within 0.009 mm of KiCad's arc. The first of these that meets
+// the bound: the arc as ArcThroughPoints gives it; one arc with a centre and radius fitted to
+// whole-tenth angles at KiCad's end points; the arc cut into 2, 3, ... such pieces (at most 64);
+// a chain of lines along the arc. Points on one line give the straight line. Nothing when a
+// point lies outside the 32-bit range.
+std::optional<std::vector<DbxSegment>> OutlineArcSegments(KicadPoint start, KicadPoint mid, KicadPoint end);
+
 // The full circle about `center` through `onCircle`.
 std::optional<DesignArc> CircleThroughPoint(KicadPoint center, KicadPoint onCircle);
 

@@ -30,6 +30,17 @@ bool AddSegment(const std::optional<DbxSegment>& segment, std::int32_t layerId, 
     return true;
 }
 
+// An arc as a drawing gives it (one arc, rounded), or as the board outline gives it (segments
+// within 0.009 mm of KiCad's arc).
+bool AddArc(KicadPoint start, KicadPoint mid, KicadPoint end, PolygonForm form, std::int32_t layerId,
+            std::vector<DesignItem>& out) {
+    if (form == PolygonForm::Polygon) return AddSegment(ArcThroughPoints(start, mid, end), layerId, out);
+    const std::optional<std::vector<DbxSegment>> segments = OutlineArcSegments(start, mid, end);
+    if (!segments) return false;
+    for (const DbxSegment& segment : *segments) AddSegment(segment, layerId, out);
+    return true;
+}
+
 bool AddLine(KicadPoint a, KicadPoint b, std::int32_t layerId, std::vector<DesignItem>& out) {
     const std::optional<DesignPoint> start = ToDbxPoint(a);
     const std::optional<DesignPoint> end = ToDbxPoint(b);
@@ -103,7 +114,7 @@ bool AddShapeItems(const Shape& shape, const KicadPlacement& placement, std::int
         case ShapeKind::Line:
             return AddLine(p[0], p[1], layerId, out);
         case ShapeKind::Arc:
-            return AddSegment(ArcThroughPoints(p[0], p[1], p[2]), layerId, out);
+            return AddArc(p[0], p[1], p[2], form, layerId, out);
         case ShapeKind::Circle: {
             const std::optional<DesignArc> circle = CircleThroughPoint(p[0], p[1]);
             return AddSegment(circle ? std::optional<DbxSegment>(*circle) : std::nullopt, layerId, out);
@@ -143,7 +154,7 @@ bool AddShapeItems(const Shape& shape, const KicadPlacement& placement, std::int
         current = start;
         if (e.isArc) {
             const KicadPoint end = placement.place(e.end);
-            if (!AddSegment(ArcThroughPoints(start, placement.place(e.mid), end), layerId, out)) return false;
+            if (!AddArc(start, placement.place(e.mid), end, form, layerId, out)) return false;
             current = end;
         }
     }

@@ -36,7 +36,9 @@ struct Shape {
 };
 
 // How a polygon is answered: as a polygon item with its vertices, or as the lines (and arcs) of
-// its edges, back to its first point.
+// its edges, back to its first point. `Lines` is the board outline's form, in which every arc
+// (of a polygon too) is answered as OutlineArcSegments gives it; in the other, an arc is the one
+// arc that ArcThroughPoints gives.
 enum class PolygonForm : std::uint8_t { Polygon, Lines };
 
 // Appends the items that answer for `shape`, placed by `placement`, on layer `layerId`: lines

@@ -194,10 +194,11 @@ private:
     SexprNode readSymbol() {
         SexprNode node = startNode(SexprNode::Kind::Symbol);
         const std::size_t begin = m_at;
-        while (!atEnd() && IsSymbolChar(peek())) ++m_at;
+        // A double quote after the first character is part of the word, as KiCad reads it
+        // (KiCad 5 writes texts such as 0.96" bare).
+        while (!atEnd() && (IsSymbolChar(peek()) || peek() == '"')) ++m_at;
         node.m_atom = m_text.data() + begin;
         node.m_size = static_cast<std::uint32_t>(m_at - begin);
-        if (!atEnd() && peek() == '"') fail("a double quote inside a symbol");
         return node;
     }
 

@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "collect/board_outline.h"
 #include "collect/components.h"
 #include "collect/drilled_holes.h"
+#include "idf/board_file_writer.h"
 #include "standin/design_loader.h"
 #include "support/conversion_harness.h"
 
@@ -261,6 +266,58 @@ TEST(KicadBoardConversion, FootprintsHaveTheSameOutlineOnEitherSideAndTurned) {
     EXPECT_EQ(placements[1], "DIP-4|OPA_BOTTOM|U2|4500000|-3500000|150|BOTTOM");
     EXPECT_EQ(placements[2], "DIP-4|OPA_TURNED|U3|2000000|-3000000|90|TOP");
     EXPECT_EQ(placements[7], "Slot|SLOT|J1|2500000|-5000000|0|BOTTOM");
+}
+
+// A keyboard outline whose long edges are arcs of 324 mm radius, with a round cutout in the
+// bulge of its left edge (left of the edge's end points, so the ordering finds it first), three
+// round cutouts and a slot between two such arcs (see boards/README.md).
+TEST(KicadBoardConversion, LargeArcsCloseIntoKicadsLoopsWithKicadsBox) {
+    BoardRun r(Board("keyboard.kicad_pcb"));
+    std::set<std::string> loops;
+    for (std::size_t row = 1; row < r.tables.grdPointTri.rowCount(); ++row) {
+        loops.emplace(r.tables.grdPointTri.cell(row, 3));
+    }
+    EXPECT_EQ(loops.size(), 6u);  // the board, four circles and the slot
+    EXPECT_TRUE(r.messages.texts.empty());
+
+    // The outline items' box, arcs with their bulges, against KiCad's: x from 8 to 320 mm, y
+    // from -120 to 16.813649 mm (Y up).
+    const Design design = Board("keyboard.kicad_pcb");
+    double low[2] = {1e12, 1e12};
+    double high[2] = {-1e12, -1e12};
+    const auto add = [&](double x, double y) {
+        low[0] = std::min(low[0], x), low[1] = std::min(low[1], y);
+        high[0] = std::max(high[0], x), high[1] = std::max(high[1], y);
+    };
+    for (const DesignItem& item : design.items) {
+        if (const auto* line = std::get_if<DesignLine>(&item.data)) {
+            add(line->start.x, line->start.y);
+            add(line->end.x, line->end.y);
+        } else if (const auto* arc = std::get_if<DesignArc>(&item.data)) {
+            const int sweep = ((arc->endAngleTenths - arc->startAngleTenths) % 3600 + 3600) % 3600;
+            for (int tenth = 0; tenth <= (sweep == 0 ? 3600 : sweep); ++tenth) {
+                const double radians = (arc->startAngleTenths + tenth) / 10.0 * std::numbers::pi / 180;
+                add(arc->center.x + arc->radius * std::cos(radians), arc->center.y + arc->radius * std::sin(radians));
+            }
+        }
+    }
+    EXPECT_NEAR(low[0], 800000, 1000);
+    EXPECT_NEAR(high[0], 32000000, 1000);
+    EXPECT_NEAR(low[1], -12000000, 1000);
+    EXPECT_NEAR(high[1], 1681365, 1000);
+
+    // The board file writes the board first, though the ordering found the small cutout first.
+    IdfOptions mils;
+    mils.unitDivisor = 1;
+    const std::string text = BoardFileText(r.tables, mils, "2001/11/20.14:10:18").text;
+    const std::size_t first = text.find("\r\n", text.find(".BOARD_OUTLINE") + 16) + 2;
+    EXPECT_EQ(text.substr(first, text.find("\r\n", first) - first), "0 12598.42 661.955 0");
+}
+
+TEST(KicadBoard, ReadsAKicad5TextWithADoubleQuoteInAWord) {
+    const Design design = Board("legacy_quote.kicad_pcb");
+    ASSERT_EQ(design.components.size(), 1u);
+    EXPECT_EQ(design.components[0].refDes, "DS1");
 }
 
 TEST(KicadBoardConversion, ListsNonPlatedHolesWhateverTheirSize) {

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "dbx/units.h"
 
 namespace corvane {
 namespace {
@@ -155,6 +158,95 @@ TEST(KicadGeometry, CurveRunsFromItsFirstToItsLastControlPointInShortLines) {
                   1e6);
     }
 }
+
+// Outline arcs: KiCad's arc of `radiusMm` about (100, -50) mm from `startDegrees` through
+// `sweepDegrees` (counter-clockwise with Y up), given by three points as KiCad writes it.
+struct OutlineArcCase {
+    const char* name;
+    double radiusMm;
+    double startDegrees;
+    double sweepDegrees;
+    std::size_t mostSegments;
+};
+class OutlineArcs : public ::testing::TestWithParam<OutlineArcCase> {};
+
+// The segments run from KiCad's start to its end, each end point (of an arc: as the outline scan
+// computes it from the whole tenths) within 0.01 mm of KiCad's, and every point of every segment
+// within 0.01 mm of KiCad's circle.
+TEST_P(OutlineArcs, StayWithinAHundredthOfAMillimetreOfKicadsArc) {
+    const OutlineArcCase& c = GetParam();
+    const double centerX = 10000000;  // DBX units, Y up
+    const double centerY = -5000000;
+    const double radius = c.radiusMm * 100000;
+    const auto onArc = [&](double degrees) {
+        const double radians = degrees * std::numbers::pi / 180;
+        return KicadPoint{std::llround((centerX + radius * std::cos(radians)) * 10),
+                          -std::llround((centerY + radius * std::sin(radians)) * 10)};
+    };
+    const KicadPoint start = onArc(c.startDegrees);
+    const KicadPoint end = onArc(c.startDegrees + c.sweepDegrees);
+    for (const bool reversed : {false, true}) {
+        const std::optional<std::vector<DbxSegment>> segments =
+            reversed ? OutlineArcSegments(end, onArc(c.startDegrees + c.sweepDegrees / 2), start)
+                     : OutlineArcSegments(start, onArc(c.startDegrees + c.sweepDegrees / 2), end);
+        ASSERT_TRUE(segments.has_value());
+        ASSERT_GE(segments->size(), 1u);
+        EXPECT_LE(segments->size(), c.mostSegments);
+        const auto off = [&](double x, double y) { return std::fabs(std::hypot(x - centerX, y - centerY) - radius); };
+        std::vector<std::pair<double, double>> ends;  // each segment's two ends, counter-clockwise
+        for (const DbxSegment& segment : *segments) {
+            if (const auto* line = std::get_if<DesignLine>(&segment)) {
+                for (int i = 0; i <= 16; ++i) {
+                    const double t = i / 16.0;
+                    EXPECT_LE(off(line->start.x + t * (line->end.x - line->start.x),
+                                  line->start.y + t * (line->end.y - line->start.y)),
+                              1000);
+                }
+                ends.emplace_back(line->start.x, line->start.y);
+                ends.emplace_back(line->end.x, line->end.y);
+                continue;
+            }
+            const DesignArc& arc = std::get<DesignArc>(segment);
+            const auto scan = [&](std::int32_t tenths) {
+                return std::pair{std::floor(arc.radius * std::cos(DegToRad(tenths / 10.0)) + arc.center.x),
+                                 std::floor(arc.radius * std::sin(DegToRad(tenths / 10.0)) + arc.center.y)};
+            };
+            ends.push_back(scan(arc.startAngleTenths));
+            ends.push_back(scan(arc.endAngleTenths));
+            const int sweep = ((arc.endAngleTenths - arc.startAngleTenths) % 3600 + 3600) % 3600;
+            for (int i = 0; i <= 64; ++i) {
+                const double radians = (arc.startAngleTenths + sweep * i / 64.0) / 10 * std::numbers::pi / 180;
+                EXPECT_LE(
+                    off(arc.center.x + arc.radius * std::cos(radians), arc.center.y + arc.radius * std::sin(radians)),
+                    1000);
+            }
+        }
+        // The chain runs between KiCad's two end points (arcs counter-clockwise, lines either
+        // way); where two pieces meet, each end lies within 0.01 mm of the point between them.
+        const auto distance = [](std::pair<double, double> a, std::pair<double, double> b) {
+            return std::hypot(a.first - b.first, a.second - b.second);
+        };
+        const auto exact = [](KicadPoint p) { return std::pair{p.x / 10.0, -p.y / 10.0}; };
+        const bool forwards = distance(ends.front(), exact(start)) <= 1000;
+        EXPECT_LE(distance(ends.front(), exact(forwards ? start : end)), 1000);
+        EXPECT_LE(distance(ends.back(), exact(forwards ? end : start)), 1000);
+        for (std::size_t i = 1; i + 1 < ends.size(); i += 2) {
+            EXPECT_LE(distance(ends[i], ends[i + 1]), 2000) << i;
+            EXPECT_LE(off(ends[i].first, ends[i].second), 1000) << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arcs, OutlineArcs,
+                         ::testing::Values(OutlineArcCase{"corner_of_3mm", 3, 90, 90, 1},
+                                           OutlineArcCase{"radius_324mm_12_degrees", 324, 83.3, 12.4, 8},
+                                           OutlineArcCase{"radius_324mm_40_degrees", 324, 251.17, 40.05, 16},
+                                           OutlineArcCase{"radius_324mm_2_degrees", 324, 269.03, 2.07, 4},
+                                           OutlineArcCase{"radius_324mm_sliver", 324, 90.02, 0.43, 4},
+                                           OutlineArcCase{"radius_50mm_half_turn", 50, 10.013, 180, 8},
+                                           OutlineArcCase{"radius_20mm_three_quarters", 20, 33.37, 270, 8},
+                                           OutlineArcCase{"radius_5m_one_degree", 5000, 200.5, 1.01, 64}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "standin/design_loader.h"
 
@@ -55,6 +56,31 @@ TEST(SexprReader, NestsAsDeepAsAllowedWithoutTheCallStack) {
     EXPECT_TRUE(node->items().empty());
 }
 
+struct WordCase {
+    const char* name;
+    const char* text;
+    std::vector<std::string> atoms;  // the elements after the list's head
+};
+class SexprWordsWithQuotes : public ::testing::TestWithParam<WordCase> {};
+
+// A double quote after a bare word's first character belongs to the word, as KiCad reads it;
+// one at the start of an element opens a quoted text.
+TEST_P(SexprWordsWithQuotes, KeepTheQuoteInTheWord) {
+    const SexprDocument document = ReadSexpr(GetParam().text, "board.kicad_pcb");
+    const SexprNode& root = document.root();
+    ASSERT_EQ(root.items().size(), GetParam().atoms.size() + 1);
+    for (std::size_t i = 0; i < GetParam().atoms.size(); ++i) {
+        EXPECT_EQ(root.items()[i + 1].atom(), GetParam().atoms[i]) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, SexprWordsWithQuotes,
+    ::testing::Values(WordCase{"inches_mark", "(fp_text user 0.96\" hide)", {"user", "0.96\"", "hide"}},
+                      WordCase{"quotes_inside", "(a b\"c\")", {"b\"c\""}},
+                      WordCase{"word_then_text", "(a b\" \"c\")", {"b\"", "c"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 struct BrokenCase {
     const char* name;
     std::string text;
@@ -97,8 +123,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "board.kicad_pcb: line 1, column 6: unexpected character U+0000 in a quoted text"},
         BrokenCase{"symbol_after_text", "(a \"b\"c)",
                    "board.kicad_pcb: line 1, column 7: expected white space or a parenthesis after the quoted text"},
-        BrokenCase{"quote_in_symbol", "(a b\"c\")",
-                   "board.kicad_pcb: line 1, column 5: a double quote inside a symbol"},
         BrokenCase{"close_after_wide_characters", "(\"\xc3\xa9\xc3\xa9\")  )",
                    "board.kicad_pcb: line 1, column 9: \")\" without an open list"},
         BrokenCase{"too_deep", std::string(kSexprMaxDepth + 1, '('),
