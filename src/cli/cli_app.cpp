@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/dialogue.h"
+#include "cli/cli_check.h"
 #include "idf/file_commit.h"
 #include "standin/load_design.h"
 #include "standin/standin_library.h"
@@ -101,7 +102,8 @@ int RunConnected(Dialogue& dialogue, const CliOptions& options, CliEnvironment& 
             return kExitWriteFailed;
         }
     }
-    return written.boardWritten && written.libraryWritten ? kExitWritten : kExitWriteFailed;
+    if (!written.boardWritten || !written.libraryWritten) return kExitWriteFailed;
+    return CheckWrittenFiles(options, dialogue.designPath(), environment);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ enum CliExitCode {
     kExitEndedWithoutWriting = 1,
     kExitUsage = 2,
     kExitWriteFailed = 3,
+    kExitCheckErrors = 5,
 };
 
 struct CliEnvironment {
