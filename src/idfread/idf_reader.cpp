@@ -155,12 +155,14 @@ public:
             error(peek().number, subject, what + " is expected before " + peek().fields.front() + ".");
             return nullptr;
         }
-        const TextLine& line = take();
-        if (line.openQuote) error(line.number, subject, "A quoted name is not closed on its line.");
-        return &line;
+        return &take();
     }
 
     bool fieldCount(const TextLine& line, const std::string& subject, const std::string& what, std::size_t expected) {
+        if (line.openQuote) {
+            error(line.number, subject, "A quoted name is not closed on its line.");
+            return false;
+        }
         if (line.fields.size() == expected) return true;
         error(line.number, subject,
               what + " has " + FieldWord(line.fields.size()) + " where readers expect " + FieldWord(expected) +
