@@ -20,7 +20,7 @@ measure() {  # measure NAME COMMAND...: appends "seconds peak_kib" to $work/NAME
   local name=$1
   shift
   /usr/bin/time -f "%U %S %M" -o "$work/time.out" "$@" > /dev/null 2> "$work/$name.err" || [ $? -eq 5 ]
-  awk '{ printf "%.3f %d\n", $1 + $2, $3 }' "$work/time.out" >> "$work/$name.times"
+  awk '/^[0-9.]+ [0-9.]+ [0-9]+$/ { printf "%.3f %d\n", $1 + $2, $3 }' "$work/time.out" >> "$work/$name.times"
 }
 rm -f "$work"/*.times
 for _ in $(seq "$runs"); do
@@ -29,7 +29,7 @@ for _ in $(seq "$runs"); do
   measure check-json "$build/src/check_cli/corvane-check" "$work/d100k.BRD" --check-format json
   measure preview "$build/src/check_cli/corvane-check" "$work/d100k.BRD" --preview "$work/d100k.svg"
 done
-"$build/src/check_cli/corvane-check" "$work/d100k.BRD" | tail -1
+"$build/src/check_cli/corvane-check" "$work/d100k.BRD" | tail -1 || true
 echo "picture: $(stat -c %s "$work/d100k.svg") bytes"
 for name in convert check check-json preview; do
   sort -n "$work/$name.times" | awk -v name="$name" '{ t[NR] = $1; m[NR] = $2 }

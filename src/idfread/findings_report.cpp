@@ -22,8 +22,9 @@ std::string Number(double value) {
 std::string FindingsText(const CheckResult& result) {
     std::string text;
     for (const Finding& finding : result.findings) {
-        text += finding.file + ":" + std::to_string(finding.line) + ": " + SeverityWord(finding.severity) + ": " +
-                finding.subject + ": " + finding.text + "\n";
+        text.append(finding.file).append(":").append(std::to_string(finding.line)).append(": ");
+        text.append(SeverityWord(finding.severity)).append(": ").append(finding.subject).append(": ");
+        text.append(finding.text).append("\n");
     }
     return text + "check: " + Count(result.errors, "error") + ", " + Count(result.warnings, "warning") + "\n";
 }

@@ -8,7 +8,7 @@ namespace corvane::idfread {
 namespace {
 
 constexpr double kDegrees = std::numbers::pi / 180.0;
-constexpr double kMaxStepDegrees = 5.0;
+constexpr double kMaxStepDegrees = 10.0;
 
 double Cross(Point o, Point a, Point b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
@@ -189,7 +189,7 @@ void ForEachOverlappingPair(const std::vector<Box>& boxes, const std::function<v
     }
 }
 
-PolygonIndex::PolygonIndex(const std::vector<std::vector<Point>>& polygons) : m_polygons(polygons.size()) {
+PolygonIndex::PolygonIndex(const std::vector<std::vector<Point>>& polygons) {
     for (std::size_t p = 0; p < polygons.size(); ++p) {
         const std::vector<Point>& polygon = polygons[p];
         for (std::size_t i = 0; i < polygon.size(); ++i) {
@@ -222,16 +222,25 @@ int PolygonIndex::countHolding(Point point) const {
     if (m_edges.empty()) return 0;
     const double bandPosition = std::floor((point.y - m_minY) / m_bandHeight);
     if (bandPosition < 0 || bandPosition >= static_cast<double>(m_bands.size())) return 0;
-    std::vector<bool> inside(m_polygons, false);
+    // The polygons whose edges a ray to the right crosses (each edge counts its lower end only);
+    // a polygon crossed an odd number of times holds the point.
+    std::vector<std::size_t> crossed;
     for (std::size_t e : m_bands[static_cast<std::size_t>(bandPosition)]) {
         const Edge& edge = m_edges[e];
-        // Even-odd: a ray to the right crosses the edge (each edge counts its lower end only).
         if ((edge.a.y > point.y) != (edge.b.y > point.y)) {
             const double x = edge.a.x + (point.y - edge.a.y) * (edge.b.x - edge.a.x) / (edge.b.y - edge.a.y);
-            if (x > point.x) inside[edge.polygon] = !inside[edge.polygon];
+            if (x > point.x) crossed.push_back(edge.polygon);
         }
     }
-    return static_cast<int>(std::count(inside.begin(), inside.end(), true));
+    std::sort(crossed.begin(), crossed.end());
+    int holding = 0;
+    for (std::size_t i = 0; i < crossed.size();) {
+        std::size_t run = i;
+        while (run < crossed.size() && crossed[run] == crossed[i]) ++run;
+        holding += (run - i) % 2 == 1 ? 1 : 0;
+        i = run;
+    }
+    return holding;
 }
 
 }  // namespace corvane::idfread

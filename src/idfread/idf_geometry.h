@@ -35,8 +35,8 @@ Arc ArcThrough(Point from, Point to, double angleDegrees);
 // True for a loop of two records whose second is a full circle around the first.
 bool IsCircleLoop(const Loop& loop);
 
-// The loop as a polygon: every record's point, and points along each arc at most 5 degrees
-// apart. The first point is not repeated at the end. A full circle gives 72 points.
+// The loop as a polygon: every record's point, and points along each arc at most 10 degrees
+// apart. The first point is not repeated at the end. A full circle gives 36 points.
 std::vector<Point> LoopPolygon(const Loop& loop);
 
 // The area the loop encloses, arcs exactly: above 0 counter-clockwise, below 0 clockwise; a full
@@ -72,7 +72,6 @@ private:
         std::size_t polygon;
     };
     std::vector<Edge> m_edges;
-    std::size_t m_polygons = 0;
     double m_minY = 0;
     double m_bandHeight = 1;
     std::vector<std::vector<std::size_t>> m_bands;

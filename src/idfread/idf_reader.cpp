@@ -1,5 +1,7 @@
 #include "idfread/idf_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -45,25 +47,6 @@ TextLine SplitFields(std::string_view text, int number) {
         }
     }
     return line;
-}
-
-// The lines that carry something: blank lines and "#" comment lines are left out.
-std::vector<TextLine> MeaningfulLines(std::string_view text) {
-    std::vector<TextLine> lines;
-    int number = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        ++number;
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        std::size_t first = 0;
-        while (first < line.size() && IsBlank(line[first])) ++first;
-        if (first == line.size() || line[first] == '#') continue;
-        lines.push_back(SplitFields(line, number));
-    }
-    return lines;
 }
 
 // A number as the format writes one: optional sign, digits with an optional fraction (or a
@@ -118,12 +101,21 @@ std::string FieldWord(std::size_t count) { return count == 1 ? "1 field" : std::
 class LineReader {
 public:
     LineReader(std::string_view text, const std::string& path, std::vector<Finding>& findings)
-        : m_lines(MeaningfulLines(text)), m_path(path), m_findings(findings) {}
+        : m_text(text), m_path(path), m_findings(findings) {
+        advance();
+    }
 
-    bool atEnd() const { return m_next >= m_lines.size(); }
-    const TextLine& peek() const { return m_lines[m_next]; }
-    const TextLine& take() { return m_lines[m_next++]; }
-    int lastLineNumber() const { return m_lines.empty() ? 1 : m_lines.back().number; }
+    bool atEnd() const { return !m_hasNext; }
+    const TextLine& peek() const { return m_next; }
+    // The next line; what it returns stays valid until three more lines are taken.
+    const TextLine& take() {
+        TextLine& slot = m_taken[m_takeCount++ % m_taken.size()];
+        slot = std::move(m_next);
+        advance();
+        return slot;
+    }
+    // At the end of the file: the number of its last line.
+    int lastLineNumber() const { return std::max(1, m_number); }
     bool peekIsKeyword() const { return !atEnd() && IsKeywordLine(peek()); }
 
     void error(int line, const std::string& subject, const std::string& text) {
@@ -200,8 +192,31 @@ public:
     const std::string& path() const { return m_path; }
 
 private:
-    std::vector<TextLine> m_lines;
-    std::size_t m_next = 0;
+    // Finds the next line that carries something: blank lines and "#" comment lines are left out.
+    void advance() {
+        m_hasNext = false;
+        while (m_position < m_text.size()) {
+            std::size_t end = m_text.find('\n', m_position);
+            if (end == std::string_view::npos) end = m_text.size();
+            ++m_number;
+            const std::string_view line = m_text.substr(m_position, end - m_position);
+            m_position = end + 1;
+            std::size_t first = 0;
+            while (first < line.size() && IsBlank(line[first])) ++first;
+            if (first == line.size() || line[first] == '#') continue;
+            m_next = SplitFields(line, m_number);
+            m_hasNext = true;
+            return;
+        }
+    }
+
+    std::string_view m_text;
+    std::size_t m_position = 0;
+    int m_number = 0;
+    bool m_hasNext = false;
+    TextLine m_next;
+    std::array<TextLine, 4> m_taken;
+    std::size_t m_takeCount = 0;
     std::string m_path;
     std::vector<Finding>& m_findings;
 };
@@ -404,15 +419,13 @@ ReadResult<BoardFile> ReadBoardFile(std::string_view text, const std::string& pa
     int lastRank = 0;
     bool seen[6] = {};
     while (!in.atEnd()) {
-        const TextLine& open = in.peek();
+        const TextLine open = in.take();
         if (!IsKeywordLine(open)) {
             in.error(open.number, "file", "This line lies outside any section.");
-            in.take();
             continue;
         }
         const std::string keyword = Upper(open.fields.front());
         const int rank = SectionRank(keyword);
-        in.take();
         if (rank == 0) {
             in.error(open.number, "file", "\"" + open.fields.front() + "\" is not a section readers know.");
             in.skipTo(".END_" + keyword.substr(1));
@@ -455,14 +468,12 @@ ReadResult<LibraryFile> ReadLibraryFile(std::string_view text, const std::string
     in.closeSection("header", ".END_HEADER");
 
     while (!in.atEnd()) {
-        const TextLine& open = in.peek();
+        const TextLine open = in.take();
         if (!IsKeywordLine(open)) {
             in.error(open.number, "file", "This line lies outside any block.");
-            in.take();
             continue;
         }
         const std::string keyword = Upper(open.fields.front());
-        in.take();
         if (keyword != ".ELECTRICAL" && keyword != ".MECHANICAL") {
             in.error(open.number, "file",
                      "\"" + open.fields.front() + "\" is not a block readers know (.ELECTRICAL or .MECHANICAL).");

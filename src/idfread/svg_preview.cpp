@@ -23,6 +23,13 @@ std::string Num(double value) {
 
 double TextSize(const PreviewLayout& layout) { return std::max(layout.board.width(), layout.board.height()) / 50; }
 
+// The legend's text: the views' size, or smaller so that a line of kLegendCharacters fits the
+// picture's width.
+constexpr std::size_t kLegendCharacters = 130;
+double LegendTextSize(double textSize, double pictureWidth) {
+    return std::min(textSize, pictureWidth / (kLegendCharacters * 0.55));
+}
+
 int LegendLines(const CheckResult& result) {
     return 5 + static_cast<int>(std::min(result.findings.size(), kListedFindings)) +
            (result.findings.size() > kListedFindings ? 1 : 0);
@@ -175,8 +182,8 @@ PreviewLayout LayoutPreview(const BoardFile& board, const CheckResult& result) {
     layout.margin = side * 0.08;
     const double text = TextSize(layout);
     layout.width = 2 * layout.board.width() + 3 * layout.margin;
-    layout.height =
-        layout.margin + text * 1.5 + layout.board.height() + layout.margin + LegendLines(result) * text * 1.5;
+    layout.height = layout.margin + text * 1.5 + layout.board.height() + layout.margin +
+                    LegendLines(result) * LegendTextSize(text, layout.width) * 1.5;
     layout.mmPerUnit = MillimetresPerUnit(board.units) * result.board.unitsFactor;
     return layout;
 }
@@ -235,10 +242,12 @@ std::string PreviewSvg(const BoardFile& board, const LibraryFile* library, const
                         " more (the check's report lists them all)");
     }
     svg += "<g font-family=\"sans-serif\" fill=\"#101010\">\n";
+    const double legendText = LegendTextSize(text, layout.width);
     double y = viewTop + layout.board.height() + layout.margin;
-    for (const std::string& line : lines) {
-        svg += Text(layout.margin, y, text, line);
-        y += text * 1.5;
+    for (std::string& line : lines) {
+        if (line.size() > kLegendCharacters) line = line.substr(0, kLegendCharacters - 3) + "...";
+        svg += Text(layout.margin, y, legendText, line);
+        y += legendText * 1.5;
     }
     svg += "</g>\n</svg>\n";
     return svg;
