@@ -13,6 +13,7 @@
 #endif
 
 #include "app/dialogue.h"
+#include "cli/cli_check.h"
 #include "idf/file_commit.h"
 #include "standin/load_design.h"
 #include "standin/standin_library.h"
@@ -116,7 +117,9 @@ int RunConnected(Dialogue& dialogue, const CliView& view, const CliOptions& opti
         }
     }
     if (!written.boardWritten || !written.libraryWritten) return kExitWriteFailed;
-    return view.dbxErrorShown() ? kExitEditorErrors : kExitWritten;
+    const int checked = CheckWrittenFiles(options, dialogue.designPath(), environment);
+    if (checked == kExitWriteFailed) return checked;
+    return view.dbxErrorShown() ? kExitEditorErrors : checked;
 }
 
 extern "C" void EndOnSignal(int signal) {

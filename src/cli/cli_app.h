@@ -19,6 +19,7 @@ enum CliExitCode {
     kExitUsage = 2,
     kExitWriteFailed = 3,  // also when stdout or stderr could not be written
     kExitEditorErrors = 4,
+    kExitCheckErrors = 5,
 };
 
 // On SIGINT, SIGTERM and SIGHUP the program removes its temporary files and ends with status

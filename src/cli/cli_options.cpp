@@ -49,6 +49,9 @@ std::string CliHelpText(bool editorLibrary) {
            "  --answer yes|no           answer to the question asked when items are selected (default yes)\n"
            "  --select REF[,REF...]     make these components the editor's selection\n"
            "  --tables DIR              also write the five work tables to DIR as .tsv files\n"
+           "  --check                   read the written files back, check them and print the findings\n"
+           "  --check-format text|json  the findings as text lines (default) or as one JSON document\n"
+           "  --preview FILE.svg        draw the board as read back from the written files\n"
            "  --help                    show this text\n"
            "\n"
            "The \"saved as\" lines of the files written go to stdout, the text of every message box to\n"
@@ -59,7 +62,8 @@ std::string CliHelpText(bool editorLibrary) {
            "no); 2 usage error, rejected option text or invalid design; 3 a file could not be written\n"
            "(both files are left as they were), or stdout or stderr could not be written; 4 the files\n"
            "were written, but the editor reported errors (shown on stderr): they may be incomplete;\n"
-           "129, 130, 143 ended by SIGHUP, SIGINT, SIGTERM (temporary files removed; never half a pair).\n";
+           "5 both files written, and --check found errors in them; 129, 130, 143 ended by SIGHUP,\n"
+           "SIGINT, SIGTERM (temporary files removed; never half a pair).\n";
 }
 
 std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::string>& arguments,
@@ -107,6 +111,16 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
         } else if (argument == "--select") {
             if (!value(text)) return CliUsageError{"--select needs a list of reference designators"};
             for (std::string& ref : SplitCommas(text)) options.select.push_back(std::move(ref));
+        } else if (argument == "--check") {
+            options.check = true;
+        } else if (argument == "--check-format") {
+            if (!value(text) || (text != "text" && text != "json")) {
+                return CliUsageError{"--check-format: expected text or json"};
+            }
+            options.checkJson = text == "json";
+        } else if (argument == "--preview") {
+            if (!value(text)) return CliUsageError{"--preview needs a file name"};
+            options.previewPath = text;
         } else if (argument.size() > 1 && argument[0] == '-') {
             return CliUsageError{"unknown option '" + argument + "'"};
         } else if (!haveDesign) {

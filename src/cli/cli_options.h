@@ -18,6 +18,9 @@ struct CliOptions {
     bool answerYes = true;                    // --answer yes|no
     std::optional<std::string> tablesFolder;  // --tables DIR
     std::vector<std::string> select;          // --select REF[,REF...]
+    bool check = false;                       // --check
+    bool checkJson = false;                   // --check-format json
+    std::optional<std::string> previewPath;   // --preview FILE.svg
     bool help = false;
 };
 

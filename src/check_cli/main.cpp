@@ -1,0 +1,18 @@
+// corvane-check: checks an IDF board file and its library file, and draws them.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "check_cli/check_cli.h"
+#include "idf/file_commit.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    corvane::DiskFileSeam files;
+    try {
+        return corvane::CheckCliMain(arguments, std::cout, std::cerr, files);
+    } catch (const std::exception& error) {
+        std::cerr << "error: " << error.what() << '\n';
+        return corvane::kCheckUsage;
+    }
+}

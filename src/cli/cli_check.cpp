@@ -1,0 +1,28 @@
+#include "cli/cli_check.h"
+
+#include "idf/idf_paths.h"
+#include "idfread/check_run.h"
+
+namespace corvane {
+
+int CheckWrittenFiles(const CliOptions& options, const std::string& designPath, CliEnvironment& environment) {
+    if (!options.check && !options.previewPath) return kExitWritten;
+    idfread::CheckRequest request;
+    request.boardPath = IdfFilePath(designPath, "BRD");
+    request.libraryPath = IdfFilePath(designPath, "LIB");
+    request.json = options.checkJson;
+    request.printFindings = options.check;
+    request.previewPath = options.previewPath;
+    switch (idfread::RunIdfCheck(request, environment.out, environment.err, environment.files)) {
+        case idfread::CheckStatus::clean:
+            return kExitWritten;
+        case idfread::CheckStatus::errorsFound:
+            return options.check ? kExitCheckErrors : kExitWritten;
+        case idfread::CheckStatus::unreadable:
+        case idfread::CheckStatus::previewFailed:
+            break;
+    }
+    return kExitWriteFailed;
+}
+
+}  // namespace corvane

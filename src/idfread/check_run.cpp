@@ -1,0 +1,92 @@
+#include "idfread/check_run.h"
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+
+#include "idf/file_commit.h"
+#include "idfread/findings_report.h"
+#include "idfread/idf_reader.h"
+#include "idfread/svg_preview.h"
+
+namespace corvane::idfread {
+namespace {
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::string> LibraryBesideBoard(const std::string& boardPath) {
+    const std::filesystem::path board(boardPath);
+    const std::string extension = board.extension().string();
+    std::vector<std::string> candidates;
+    if (extension == ".emn" || extension == ".EMN")
+        candidates = {".emp", ".EMP"};
+    else if (extension == ".bdf" || extension == ".BDF")
+        candidates = {".ldf", ".LDF"};
+    else
+        candidates = {".LIB", ".lib"};
+    if (!extension.empty() && std::isupper(static_cast<unsigned char>(extension.back()))) {
+        std::swap(candidates[0], candidates[1]);
+    }
+    for (const std::string& candidate : candidates) {
+        std::filesystem::path library = board;
+        library.replace_extension(candidate);
+        std::error_code error;
+        if (std::filesystem::is_regular_file(library, error)) return library.string();
+    }
+    return std::nullopt;
+}
+
+CheckStatus RunIdfCheck(const CheckRequest& request, std::ostream& out, std::ostream& err, FileSeam& files) {
+    const std::optional<std::string> boardText = ReadWholeFile(request.boardPath);
+    if (!boardText) {
+        err << "error: cannot read the board file " << request.boardPath << "\n";
+        return CheckStatus::unreadable;
+    }
+    std::optional<std::string> libraryPath = request.libraryPath;
+    if (!libraryPath) libraryPath = LibraryBesideBoard(request.boardPath);
+    std::optional<std::string> libraryText;
+    if (libraryPath) {
+        libraryText = ReadWholeFile(*libraryPath);
+        if (!libraryText) {
+            err << "error: cannot read the library file " << *libraryPath << "\n";
+            return CheckStatus::unreadable;
+        }
+    }
+
+    ReadResult<BoardFile> board = ReadBoardFile(*boardText, request.boardPath);
+    std::vector<Finding> findings = std::move(board.findings);
+    std::optional<ReadResult<LibraryFile>> library;
+    if (libraryText) {
+        library = ReadLibraryFile(*libraryText, *libraryPath);
+        findings.insert(findings.end(), library->findings.begin(), library->findings.end());
+    } else {
+        findings.push_back(Finding{Severity::warning, request.boardPath, 1, "library",
+                                   "No library file was found beside the board, so the parts' outlines were not "
+                                   "checked.",
+                                   std::nullopt});
+    }
+    const LibraryFile* libraryFile = library ? &library->file : nullptr;
+    const CheckResult result = CheckIdfFiles(board.file, libraryFile, std::move(findings));
+
+    if (request.printFindings) {
+        out << (request.json ? FindingsJson(result, board.file, libraryFile) : FindingsText(result));
+    }
+    if (request.previewPath) {
+        if (auto failure = CommitFile(files, *request.previewPath, PreviewSvg(board.file, libraryFile, result))) {
+            err << "error: cannot write the picture " << *request.previewPath << ": " << *failure << "\n";
+            return CheckStatus::previewFailed;
+        }
+    }
+    return result.errors > 0 ? CheckStatus::errorsFound : CheckStatus::clean;
+}
+
+}  // namespace corvane::idfread

@@ -1,0 +1,57 @@
+#include "idfread/findings_report.h"
+
+#include <cstdio>
+
+#include "idfread/text_escape.h"
+
+namespace corvane::idfread {
+namespace {
+
+const char* SeverityWord(Severity severity) { return severity == Severity::error ? "error" : "warning"; }
+
+std::string Count(int count, const char* word) { return std::to_string(count) + " " + word + (count == 1 ? "" : "s"); }
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
+
+}  // namespace
+
+std::string FindingsText(const CheckResult& result) {
+    std::string text;
+    for (const Finding& finding : result.findings) {
+        text.append(finding.file).append(":").append(std::to_string(finding.line)).append(": ");
+        text.append(SeverityWord(finding.severity)).append(": ").append(finding.subject).append(": ");
+        text.append(finding.text).append("\n");
+    }
+    return text + "check: " + Count(result.errors, "error") + ", " + Count(result.warnings, "warning") + "\n";
+}
+
+std::string FindingsJson(const CheckResult& result, const BoardFile& board, const LibraryFile* library) {
+    std::string json =
+        "{\n  \"board\": " + JsonString(board.path) +
+        ",\n  \"library\": " + (library ? JsonString(library->path) : std::string("null")) +
+        ",\n  \"errors\": " + std::to_string(result.errors) + ",\n  \"warnings\": " + std::to_string(result.warnings) +
+        ",\n  \"units\": " + JsonString(board.units) + ",\n  \"unitsFactor\": " + Number(result.board.unitsFactor);
+    if (result.board.bounds) {
+        const Box& box = *result.board.bounds;
+        // The real size: the units factor applied, as the values were meant.
+        const double mm = MillimetresPerUnit(board.units) * result.board.unitsFactor;
+        json += ",\n  \"size\": {\"width\": " + Number(box.width()) + ", \"height\": " + Number(box.height()) +
+                ", \"widthMm\": " + Number(box.width() * mm) + ", \"heightMm\": " + Number(box.height() * mm) + "}";
+    } else {
+        json += ",\n  \"size\": null";
+    }
+    json += ",\n  \"findings\": [";
+    for (std::size_t i = 0; i < result.findings.size(); ++i) {
+        const Finding& finding = result.findings[i];
+        json += std::string(i == 0 ? "\n" : ",\n") + "    {\"severity\": \"" + SeverityWord(finding.severity) +
+                "\", \"file\": " + JsonString(finding.file) + ", \"line\": " + std::to_string(finding.line) +
+                ", \"subject\": " + JsonString(finding.subject) + ", \"message\": " + JsonString(finding.text) + "}";
+    }
+    return json + (result.findings.empty() ? "]\n}\n" : "\n  ]\n}\n");
+}
+
+}  // namespace corvane::idfread

@@ -1,0 +1,256 @@
+#include "idfread/svg_preview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "idfread/text_escape.h"
+
+namespace corvane::idfread {
+namespace {
+
+constexpr std::size_t kListedFindings = 12;
+constexpr const char* kTopColour = "#2f6fd0";
+constexpr const char* kBottomColour = "#d07a1f";
+constexpr const char* kErrorColour = "#d01f1f";
+constexpr const char* kWarningColour = "#c9a000";
+
+std::string Num(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.8g", std::fabs(value) < 1e-12 ? 0.0 : value);
+    return text;
+}
+
+double TextSize(const PreviewLayout& layout) { return std::max(layout.board.width(), layout.board.height()) / 50; }
+
+// The legend's text: the views' size, or smaller so that a line of kLegendCharacters fits the
+// picture's width.
+constexpr std::size_t kLegendCharacters = 130;
+double LegendTextSize(double textSize, double pictureWidth) {
+    return std::min(textSize, pictureWidth / (kLegendCharacters * 0.55));
+}
+
+int LegendLines(const CheckResult& result) {
+    return 5 + static_cast<int>(std::min(result.findings.size(), kListedFindings)) +
+           (result.findings.size() > kListedFindings ? 1 : 0);
+}
+
+// One of the two views: board coordinates to picture coordinates.
+struct View {
+    double left = 0;
+    double top = 0;
+    Box board;
+    bool fromBelow = false;
+    double x(double boardX) const { return left + (fromBelow ? board.maxX - boardX : boardX - board.minX); }
+    double y(double boardY) const { return top + (board.maxY - boardY); }
+    // SVG's sweep flag for an arc turning counter-clockwise on the board: y turns down in the
+    // picture, and the view from below mirrors it once more.
+    int sweep(double angle) const { return (angle > 0) != fromBelow ? 1 : 0; }
+};
+
+std::string LoopPath(const Loop& loop, const View& view) {
+    std::string d;
+    const LoopRecord& first = loop.records.front();
+    d += "M" + Num(view.x(first.x)) + " " + Num(view.y(first.y));
+    for (std::size_t i = 1; i < loop.records.size(); ++i) {
+        const LoopRecord& from = loop.records[i - 1];
+        const LoopRecord& to = loop.records[i];
+        if (to.angle == 0) {
+            d += "L" + Num(view.x(to.x)) + " " + Num(view.y(to.y));
+            continue;
+        }
+        const Arc arc = ArcThrough(Point{from.x, from.y}, Point{to.x, to.y}, to.angle);
+        d += "A" + Num(arc.radius) + " " + Num(arc.radius) + " 0 " + (std::fabs(to.angle) > 180 ? "1 " : "0 ") +
+             std::to_string(view.sweep(to.angle)) + " " + Num(view.x(to.x)) + " " + Num(view.y(to.y));
+    }
+    return loop.closed ? d + "Z" : d;
+}
+
+std::string CircleElement(double cx, double cy, double r, const std::string& attributes) {
+    return "<circle cx=\"" + Num(cx) + "\" cy=\"" + Num(cy) + "\" r=\"" + Num(r) + "\" " + attributes + "/>\n";
+}
+
+std::string Text(double x, double y, double size, const std::string& text, const std::string& attributes = "") {
+    return "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" font-size=\"" + Num(size) + "\"" +
+           (attributes.empty() ? "" : " " + attributes) + ">" + XmlText(text) + "</text>\n";
+}
+
+void DrawBoard(std::string& svg, const BoardFile& board, const View& view, double stroke) {
+    std::string material, circles, open;
+    for (const Loop& loop : board.outline) {
+        if (loop.records.empty()) continue;
+        if (IsCircleLoop(loop)) {
+            const LoopRecord& c = loop.records[0];
+            const double r = std::hypot(loop.records[1].x - c.x, loop.records[1].y - c.y);
+            // A circle as two half arcs, so it joins the board's even-odd path.
+            material += "M" + Num(view.x(c.x) + r) + " " + Num(view.y(c.y)) + "A" + Num(r) + " " + Num(r) + " 0 1 0 " +
+                        Num(view.x(c.x) - r) + " " + Num(view.y(c.y)) + "A" + Num(r) + " " + Num(r) + " 0 1 0 " +
+                        Num(view.x(c.x) + r) + " " + Num(view.y(c.y)) + "Z";
+        } else if (loop.closed) {
+            material += LoopPath(loop, view);
+        } else {
+            open += LoopPath(loop, view);
+        }
+    }
+    svg += "<path d=\"" + material + "\" fill=\"#cfe8cf\" fill-rule=\"evenodd\" stroke=\"#1f5f1f\" stroke-width=\"" +
+           Num(stroke * 1.5) + "\"/>\n";
+    if (!open.empty()) {
+        svg += "<path d=\"" + open + "\" fill=\"none\" stroke=\"" + kErrorColour + "\" stroke-width=\"" +
+               Num(stroke * 1.5) + "\" stroke-dasharray=\"" + Num(stroke * 6) + "\"/>\n";
+    }
+    for (const Hole& hole : board.holes) {
+        circles += CircleElement(view.x(hole.x), view.y(hole.y), std::max(hole.diameter, 0.0) / 2, "");
+    }
+    svg += "<g fill=\"#ffffff\" stroke=\"#404040\" stroke-width=\"" + Num(stroke / 2) + "\">\n" + circles + "</g>\n";
+}
+
+void DrawParts(std::string& svg, const BoardFile& board, const CheckResult& result, const View& view, bool bottom,
+               double stroke) {
+    const char* colour = bottom ? kBottomColour : kTopColour;
+    std::string outlines, names;
+    std::vector<bool> drawn(board.placements.size(), false);
+    for (const PlacedPart& part : result.board.parts) {
+        const Placement& placement = board.placements[part.placement];
+        if (placement.bottom != bottom) continue;
+        drawn[part.placement] = true;
+        std::string points;
+        for (const Point& p : part.outline) points += Num(view.x(p.x)) + "," + Num(view.y(p.y)) + " ";
+        outlines += "<polygon points=\"" + points + "\"/>\n";
+        // The name fits the outline's box: at most 60% of its height, the whole name across it.
+        const double length = static_cast<double>(std::max<std::size_t>(placement.refDes.size(), 1));
+        const double size = std::min(part.bounds.height() * 0.6, part.bounds.width() * 1.6 / length);
+        if (size <= 0) continue;
+        const double cx = view.x((part.bounds.minX + part.bounds.maxX) / 2);
+        const double cy = view.y((part.bounds.minY + part.bounds.maxY) / 2) + size * 0.35;
+        names += Text(cx, cy, size, placement.refDes);
+    }
+    // Parts without an outline to draw: a cross at their position.
+    const double arm = TextSize(PreviewLayout{view.board, 0, 0, 0, 1}) / 2;
+    for (std::size_t i = 0; i < board.placements.size(); ++i) {
+        const Placement& placement = board.placements[i];
+        if (drawn[i] || placement.bottom != bottom) continue;
+        const double x = view.x(placement.x), y = view.y(placement.y);
+        outlines += "<path d=\"M" + Num(x - arm) + " " + Num(y - arm) + "L" + Num(x + arm) + " " + Num(y + arm) + "M" +
+                    Num(x - arm) + " " + Num(y + arm) + "L" + Num(x + arm) + " " + Num(y - arm) + "\"/>\n";
+        names += Text(x, y - arm * 1.2, arm, placement.refDes);
+    }
+    svg += "<g fill=\"" + std::string(colour) + "\" fill-opacity=\"0.25\" stroke=\"" + colour + "\" stroke-width=\"" +
+           Num(stroke) + "\" stroke-linejoin=\"round\">\n" + outlines + "</g>\n";
+    svg += "<g fill=\"#101010\" text-anchor=\"middle\" font-family=\"sans-serif\">\n" + names + "</g>\n";
+}
+
+void DrawMarks(std::string& svg, const CheckResult& result, const View& view, bool bottom, double size) {
+    std::string marks;
+    for (std::size_t i = 0; i < result.findings.size(); ++i) {
+        const Finding& finding = result.findings[i];
+        if (!finding.mark) continue;
+        const Mark& mark = *finding.mark;
+        if (mark.side == (bottom ? MarkSide::top : MarkSide::bottom)) continue;
+        const char* colour = finding.severity == Severity::error ? kErrorColour : kWarningColour;
+        const double x = view.x(mark.x), y = view.y(mark.y);
+        marks += "<g><title>" + XmlText(std::to_string(i + 1) + ". " + finding.subject + ": " + finding.text) +
+                 "</title>" + CircleElement(x, y, size, "fill=\"none\" stroke=\"" + std::string(colour) + "\"");
+        marks += Text(x + size * 1.1, y - size * 0.9, size * 1.2, std::to_string(i + 1),
+                      "fill=\"" + std::string(colour) + "\"") +
+                 "</g>\n";
+    }
+    svg += "<g stroke-width=\"" + Num(size / 4) + "\" font-family=\"sans-serif\" font-weight=\"bold\">\n" + marks +
+           "</g>\n";
+}
+
+std::string UnitsName(const std::string& units) { return units == "THOU" ? "thou" : "mm"; }
+
+}  // namespace
+
+PreviewLayout LayoutPreview(const BoardFile& board, const CheckResult& result) {
+    PreviewLayout layout;
+    if (result.board.bounds) {
+        layout.board = *result.board.bounds;
+    } else {
+        // No outline: the box of what there is, or a unit square.
+        std::vector<Point> points;
+        for (const Hole& hole : board.holes) points.push_back(Point{hole.x, hole.y});
+        for (const Placement& part : board.placements) points.push_back(Point{part.x, part.y});
+        for (const Loop& loop : board.outline) {
+            for (const LoopRecord& record : loop.records) points.push_back(Point{record.x, record.y});
+        }
+        layout.board = points.empty() ? Box{0, 0, 1, 1} : BoundsOf(points);
+        if (layout.board.width() <= 0) layout.board.maxX = layout.board.minX + 1;
+        if (layout.board.height() <= 0) layout.board.maxY = layout.board.minY + 1;
+    }
+    const double side = std::max(layout.board.width(), layout.board.height());
+    layout.margin = side * 0.08;
+    const double text = TextSize(layout);
+    layout.width = 2 * layout.board.width() + 3 * layout.margin;
+    layout.height = layout.margin + text * 1.5 + layout.board.height() + layout.margin +
+                    LegendLines(result) * LegendTextSize(text, layout.width) * 1.5;
+    layout.mmPerUnit = MillimetresPerUnit(board.units) * result.board.unitsFactor;
+    return layout;
+}
+
+std::string PreviewSvg(const BoardFile& board, const LibraryFile* library, const CheckResult& result) {
+    const PreviewLayout layout = LayoutPreview(board, result);
+    const double text = TextSize(layout);
+    const double stroke = text / 12;
+    const double viewTop = layout.margin + text * 1.5;
+    const View top{layout.margin, viewTop, layout.board, false};
+    const View below{2 * layout.margin + layout.board.width(), viewTop, layout.board, true};
+
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Num(layout.width * layout.mmPerUnit) +
+           "mm\" height=\"" + Num(layout.height * layout.mmPerUnit) + "mm\" viewBox=\"0 0 " + Num(layout.width) + " " +
+           Num(layout.height) + "\">\n";
+    svg += "<title>" + XmlText(board.name.empty() ? board.path : board.name) + " as read from its IDF files</title>\n";
+    svg += "<rect x=\"0\" y=\"0\" width=\"" + Num(layout.width) + "\" height=\"" + Num(layout.height) +
+           "\" fill=\"#ffffff\"/>\n";
+    svg += "<g font-family=\"sans-serif\" fill=\"#101010\">\n" +
+           Text(top.left, viewTop - text * 0.6, text, "Top, seen from above") +
+           Text(below.left, viewTop - text * 0.6, text, "Bottom, seen from below (mirrored)") + "</g>\n";
+    for (const View* view : {&top, &below}) {
+        const bool bottom = view->fromBelow;
+        DrawBoard(svg, board, *view, stroke);
+        DrawParts(svg, board, result, *view, bottom, stroke);
+        DrawMarks(svg, result, *view, bottom, text * 0.6);
+    }
+
+    // The legend.
+    const std::string units = UnitsName(board.units);
+    const double mm = MillimetresPerUnit(board.units) * result.board.unitsFactor;
+    std::size_t onTop = 0, onBottom = 0;
+    for (const Placement& part : board.placements) (part.bottom ? onBottom : onTop)++;
+    std::vector<std::string> lines;
+    lines.push_back("Board " + board.name + ": " + board.path + (library ? " and " + library->path : std::string()) +
+                    " (IDF " + board.version + ")");
+    std::string size = "Size " + Num(layout.board.width()) + " x " + Num(layout.board.height()) + " " + units + " (" +
+                       Num(layout.board.width() * mm) + " x " + Num(layout.board.height() * mm) + " mm";
+    if (result.board.unitsFactor != 1) size += ", the values taken as inches";
+    size += ")";
+    if (board.thickness) size += ", thickness " + Num(*board.thickness) + " " + units;
+    lines.push_back(size + "; units: " + board.units);
+    lines.push_back(std::to_string(onTop) + " parts on the top (blue), " + std::to_string(onBottom) +
+                    " on the bottom (orange), " + std::to_string(board.holes.size()) + " drilled holes");
+    lines.push_back("Check: " + std::to_string(result.errors) + " errors (red marks), " +
+                    std::to_string(result.warnings) + " warnings (yellow marks)");
+    for (std::size_t i = 0; i < std::min(result.findings.size(), kListedFindings); ++i) {
+        const Finding& finding = result.findings[i];
+        lines.push_back(std::to_string(i + 1) + ". " + finding.file + ":" + std::to_string(finding.line) + " " +
+                        (finding.severity == Severity::error ? "error" : "warning") + ", " + finding.subject + ": " +
+                        finding.text);
+    }
+    if (result.findings.size() > kListedFindings) {
+        lines.push_back("... and " + std::to_string(result.findings.size() - kListedFindings) +
+                        " more (the check's report lists them all)");
+    }
+    svg += "<g font-family=\"sans-serif\" fill=\"#101010\">\n";
+    const double legendText = LegendTextSize(text, layout.width);
+    double y = viewTop + layout.board.height() + layout.margin;
+    for (std::string& line : lines) {
+        if (line.size() > kLegendCharacters) line = line.substr(0, kLegendCharacters - 3) + "...";
+        svg += Text(layout.margin, y, legendText, line);
+        y += legendText * 1.5;
+    }
+    svg += "</g>\n</svg>\n";
+    return svg;
+}
+
+}  // namespace corvane::idfread

@@ -1,0 +1,61 @@
+#include "idfread/text_escape.h"
+
+#include <cstdio>
+
+namespace corvane::idfread {
+
+std::string JsonString(std::string_view text) {
+    std::string out = "\"";
+    auto code = [&](unsigned value) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", value);
+        out += escaped;
+    };
+    ForEachCharacter(
+        text,
+        [&](std::string_view character) {
+            const auto c = static_cast<unsigned char>(character[0]);
+            if (c == '"' || c == '\\') {
+                out.push_back('\\');
+                out.push_back(static_cast<char>(c));
+            } else if (c < 0x20 || c == 0x7F) {
+                code(c);
+            } else {
+                out.append(character);
+            }
+        },
+        [&](unsigned char byte) { code(byte); });
+    return out + "\"";
+}
+
+std::string XmlText(std::string_view text) {
+    std::string out;
+    ForEachCharacter(
+        text,
+        [&](std::string_view character) {
+            switch (character[0]) {
+                case '&':
+                    out += "&amp;";
+                    break;
+                case '<':
+                    out += "&lt;";
+                    break;
+                case '>':
+                    out += "&gt;";
+                    break;
+                case '"':
+                    out += "&quot;";
+                    break;
+                default:
+                    if (static_cast<unsigned char>(character[0]) < 0x20 || character[0] == 0x7F) {
+                        out.push_back('?');
+                    } else {
+                        out.append(character);
+                    }
+            }
+        },
+        [&](unsigned char byte) { out += "&#" + std::to_string(byte) + ";"; });
+    return out;
+}
+
+}  // namespace corvane::idfread

@@ -1,0 +1,169 @@
+// corvane-check and corvane-cli --check as a person runs them: exit statuses, the findings as
+// text and JSON, the library found beside the board, the picture.
+#include "check_cli/check_cli.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli/cli_app.h"
+#include "idf/file_commit.h"
+#include "idfread/idf_test_files.h"
+#include "support/dialogue_harness.h"
+#include "support/temp_folder.h"
+
+namespace corvane {
+namespace {
+
+using corvane::testing::PutFile;
+using corvane::testing::ScratchFolder;
+using corvane::testing::WholeFile;
+using idfread::testing::BoardParts;
+using idfread::testing::BoardText;
+using idfread::testing::LibraryText;
+
+struct CheckRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+CheckRun CheckWith(const std::vector<std::string>& arguments) {
+    std::ostringstream out, err;
+    DiskFileSeam files;
+    CheckRun run;
+    run.exitCode = CheckCliMain(arguments, out, err, files);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+struct CheckCase {
+    const char* name;
+    std::string board;                   // written as board.BRD
+    std::string library;                 // written as board.LIB; empty: none
+    std::vector<std::string> arguments;  // "BOARD" stands for the board's path
+    int exitCode;
+    const char* outPiece;
+    const char* errPiece;
+};
+
+class CheckCliTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckCliTest, ExitsAndReports) {
+    const CheckCase& c = GetParam();
+    ScratchFolder folder("corvane-check-test");
+    PutFile(folder.path() / "board.BRD", c.board);
+    if (!c.library.empty()) PutFile(folder.path() / "board.LIB", c.library);
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments)
+        arguments.push_back(argument == "BOARD" ? folder.file("board.BRD") : argument);
+    const CheckRun run = CheckWith(arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.out.find(c.outPiece), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(c.errPiece), std::string::npos) << run.err;
+}
+
+BoardParts Clockwise() {
+    BoardParts parts;
+    parts.outline = "0 0 0 0\n0 0 80 0\n0 100 80 0\n0 100 0 0\n0 0 0 0\n";
+    return parts;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CheckCliTest,
+    ::testing::Values(
+        CheckCase{
+            "clean_pair", BoardText(BoardParts{}), LibraryText(), {"BOARD"}, 0, "check: 0 errors, 0 warnings\n", ""},
+        CheckCase{"errors_found",
+                  BoardText(Clockwise()),
+                  LibraryText(),
+                  {"BOARD"},
+                  5,
+                  "board.BRD:7: error: loop 0: The board outline runs clockwise",
+                  ""},
+        CheckCase{"library_missing_is_a_warning",
+                  BoardText(BoardParts{}),
+                  "",
+                  {"BOARD"},
+                  0,
+                  "warning: library: No library file",
+                  ""},
+        CheckCase{"unreadable_board", "", "", {"missing.BRD"}, 2, "", "error: cannot read the board file missing.BRD"},
+        CheckCase{"unreadable_library",
+                  BoardText(BoardParts{}),
+                  "",
+                  {"BOARD", "missing.LIB"},
+                  2,
+                  "",
+                  "error: cannot read the library file missing.LIB"},
+        CheckCase{"unknown_format",
+                  BoardText(BoardParts{}),
+                  "",
+                  {"BOARD", "--check-format", "xml"},
+                  2,
+                  "",
+                  "--check-format: expected text or json"},
+        CheckCase{"no_board", "", "", {}, 2, "", "no board file given"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(CheckCli, JsonHoldsEveryFindingWithItsPlace) {
+    ScratchFolder folder("corvane-check-test");
+    PutFile(folder.path() / "board.BRD", BoardText(Clockwise()));
+    PutFile(folder.path() / "board.LIB", LibraryText());
+    const CheckRun run = CheckWith({folder.file("board.BRD"), "--check-format", "json"});
+    EXPECT_EQ(run.exitCode, 5);
+    const nlohmann::json json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["errors"], 1);
+    EXPECT_EQ(json["library"], folder.file("board.LIB"));
+    EXPECT_EQ(json["size"]["widthMm"], 100);
+    ASSERT_EQ(json["findings"].size(), 1u);
+    EXPECT_EQ(json["findings"][0]["line"], 7);
+    EXPECT_EQ(json["findings"][0]["subject"], "loop 0");
+}
+
+TEST(CheckCli, PreviewIsAStandaloneSvgOfTheBoardsSize) {
+    ScratchFolder folder("corvane-check-test");
+    BoardParts parts;
+    parts.outline += "2 20 60 0\n2 30 60 -180\n2 20 60 -180\n";  // a round cutout, drawn as arcs
+    PutFile(folder.path() / "board.BRD", BoardText(parts));
+    PutFile(folder.path() / "board.LIB", LibraryText());
+    const CheckRun run = CheckWith({folder.file("board.BRD"), "--preview", folder.file("board.svg")});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    const std::string svg = WholeFile(folder.path() / "board.svg");
+    EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"", 0),
+              0u);
+    // Two 100 mm views and three margins of 8 mm.
+    EXPECT_NE(svg.find("width=\"224mm\""), std::string::npos);
+    EXPECT_NE(svg.find("A5 5 0 0 0 "), std::string::npos);  // a clockwise half turn, seen from above
+    EXPECT_NE(svg.find(">U1</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">U2</text>"), std::string::npos);
+    EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+}
+
+// corvane-cli --check: the files just written are read back; the example design's round cutout
+// runs counter-clockwise today, and its values are inches under a THOU header.
+TEST(CliCheck, ChecksTheWrittenFilesAndDrawsThem) {
+    ScratchFolder folder("corvane-cli-check-test");
+    PutFile(folder.path() / "demo.json", WholeFile(std::string(CORVANE_SOURCE_DIR) + "/examples/demo.json"));
+    std::ostringstream out, err;
+    DiskFileSeam files;
+    CliEnvironment environment{out, err, files, corvane::testing::FixedClock};
+    const int status =
+        CliMain({folder.file("demo.json"), "--check", "--preview", folder.file("demo.svg")}, environment);
+    EXPECT_EQ(status, kExitCheckErrors) << err.str();
+    EXPECT_NE(out.str().find("saved as"), std::string::npos);
+    EXPECT_NE(out.str().find(folder.file("demo.BRD") + ":3: warning: header:"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(folder.file("demo.BRD") + ":16: error: loop 1:"), std::string::npos) << out.str();
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "demo.svg"));
+
+    std::ostringstream quietOut, quietErr;
+    CliEnvironment quiet{quietOut, quietErr, files, corvane::testing::FixedClock};
+    EXPECT_EQ(CliMain({folder.file("demo.json"), "--preview", folder.file("again.svg")}, quiet), kExitWritten);
+    EXPECT_EQ(quietOut.str().find("error:"), std::string::npos);
+    EXPECT_EQ(WholeFile(folder.path() / "again.svg"), WholeFile(folder.path() / "demo.svg"));
+}
+
+}  // namespace
+}  // namespace corvane
