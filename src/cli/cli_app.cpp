@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/dialogue.h"
+#include "app/version_record.h"
 #include "idf/file_commit.h"
 #include "standin/load_design.h"
 #include "standin/standin_library.h"
@@ -155,6 +156,11 @@ int CliMain(const std::vector<std::string>& arguments, CliEnvironment& environme
     const CliOptions& options = std::get<CliOptions>(parsed);
     if (options.help) {
         environment.out << CliHelpText(editorLibraryAvailable);
+        return kExitWritten;
+    }
+    if (options.version) {
+        const VersionRecord& version = ProgramVersion();
+        environment.out << version.productName << ' ' << VersionText(version) << '\n';
         return kExitWritten;
     }
     return RunCli(options, environment, editorLibrary);

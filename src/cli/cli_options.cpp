@@ -48,6 +48,7 @@ std::string CliHelpText(bool editorLibrary) {
            "  --select REF[,REF...]     make these components the editor's selection\n"
            "  --tables DIR              also write the five work tables to DIR as .tsv files\n"
            "  --help                    show this text\n"
+           "  --version                 show the program's version\n"
            "\n"
            "Status lines go to stdout, the text of every message box to stderr.\n"
            "SOURCE_DATE_EPOCH (seconds, UTC), when set, gives the date in the file headers.\n"
@@ -70,6 +71,8 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
         std::string text;
         if (argument == "--help" || argument == "-h") {
             options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
         } else if (argument == "--units") {
             if (!value(text)) return CliUsageError{"--units needs a value: inch or mil"};
             if (text != "inch" && text != "mil")
@@ -107,7 +110,7 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
             return CliUsageError{"more than one design given: '" + argument + "'"};
         }
     }
-    if (!haveDesign && !options.help && !designOptional) return CliUsageError{"no design given"};
+    if (!haveDesign && !options.help && !options.version && !designOptional) return CliUsageError{"no design given"};
     return options;
 }
 

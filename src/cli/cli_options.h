@@ -19,6 +19,7 @@ struct CliOptions {
     std::optional<std::string> tablesFolder;  // --tables DIR
     std::vector<std::string> select;          // --select REF[,REF...]
     bool help = false;
+    bool version = false;  // --version
 };
 
 struct CliUsageError {
