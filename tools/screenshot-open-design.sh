@@ -27,9 +27,6 @@ cp examples/demo.json "$work/home/demo.json"
 cp tests/standin/kicad/boards/two_sided.kicad_pcb "$work/home/two_sided.kicad_pcb"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" LC_ALL=C.UTF-8 SOURCE_DATE_EPOCH=1767225600
 
-number=99
-while [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-display=":$number"
 xvfb_pid=""
 app_pid=""
 source_pid=""
@@ -38,15 +35,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY="$display"
-tries=0
-until xdotool getdisplaygeometry >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    [ "$tries" -lt 100 ] || { echo "error: Xvfb did not start" >&2; exit 1; }
-    sleep 0.1
-done
+. "$(dirname "$0")/virtual_display.sh"
+start_virtual_display "$work/xvfb.log"
 
 # 1. Without a design: the open dialog, in the home folder.
 "$program" >"$work/dialog.log" 2>&1 &
