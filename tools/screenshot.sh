@@ -20,10 +20,6 @@ rm -rf "$work"
 mkdir -p "$work"
 cp examples/demo.json "$work/demo.json"
 
-# The first free display number from 99 up.
-number=99
-while [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-display=":$number"
 
 xvfb_pid=""
 app_pid=""
@@ -33,15 +29,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY="$display"
-tries=0
-until xdotool getdisplaygeometry >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    [ "$tries" -lt 100 ] || { echo "error: Xvfb did not start" >&2; exit 1; }
-    sleep 0.1
-done
+. "$(dirname "$0")/virtual_display.sh"
+start_virtual_display "$work/xvfb.log"
 
 # A fixed date in the files' headers; the window's own look does not depend on it.
 SOURCE_DATE_EPOCH=1767225600 LC_ALL=C.UTF-8 "$program" "$work/demo.json" >"$work/corvane.log" 2>&1 &

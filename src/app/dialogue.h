@@ -95,6 +95,8 @@ public:
     std::int64_t elapsedSeconds() const { return m_elapsedSeconds; }
     // What the last run's writers managed to write.
     const IdfWriteResult& lastWrite() const { return m_lastWrite; }
+    // The stand-in editor now serves the design read from `path`: the IDF files never replace it.
+    void SetDesignSource(std::string path) { m_environment.designSource = std::move(path); }
 
     // Window events.
     void Load();

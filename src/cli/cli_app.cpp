@@ -13,6 +13,7 @@
 #endif
 
 #include "app/dialogue.h"
+#include "app/version_record.h"
 #include "cli/cli_check.h"
 #include "idf/file_commit.h"
 #include "standin/load_design.h"
@@ -197,6 +198,9 @@ int CliMain(const std::vector<std::string>& arguments, CliEnvironment& environme
     int exitCode = kExitWritten;
     if (options.help) {
         environment.out << CliHelpText(editorLibraryAvailable);
+    } else if (options.version) {
+        const VersionRecord& version = ProgramVersion();
+        environment.out << version.productName << ' ' << VersionText(version) << '\n';
     } else {
         exitCode = RunCli(options, environment, editorLibrary);
     }

@@ -53,6 +53,7 @@ std::string CliHelpText(bool editorLibrary) {
            "  --check-format text|json  the findings as text lines (default) or as one JSON document\n"
            "  --preview FILE.svg        draw the board as read back from the written files\n"
            "  --help                    show this text\n"
+           "  --version                 show the program's version\n"
            "\n"
            "The \"saved as\" lines of the files written go to stdout, the text of every message box to\n"
            "stderr. The two files are written as one pair: either both are replaced or neither is.\n"
@@ -80,6 +81,8 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
         std::string text;
         if (argument == "--help" || argument == "-h") {
             options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
         } else if (argument == "--units") {
             if (!value(text)) return CliUsageError{"--units needs a value: inch or mil"};
             if (text != "inch" && text != "mil")
@@ -130,7 +133,7 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
             return CliUsageError{"more than one design given: '" + argument + "'"};
         }
     }
-    if (!haveDesign && !options.help && !designOptional) return CliUsageError{"no design given"};
+    if (!haveDesign && !options.help && !options.version && !designOptional) return CliUsageError{"no design given"};
     return options;
 }
 

@@ -22,6 +22,7 @@ struct CliOptions {
     bool checkJson = false;                   // --check-format json
     std::optional<std::string> previewPath;   // --preview FILE.svg
     bool help = false;
+    bool version = false;  // --version
 };
 
 struct CliUsageError {

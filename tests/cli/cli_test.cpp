@@ -234,9 +234,17 @@ TEST(Cli, HelpListsEveryOption) {
     const CliRun run = RunCliWith({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     for (const char* option : {"--units", "--origin", "--thickness", "--min-hole", "--pin1", "--answer", "--tables",
-                               "--select", "SOURCE_DATE_EPOCH", "Exit status"}) {
+                               "--select", "--version", "SOURCE_DATE_EPOCH", "Exit status"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
+}
+
+// The version record's text, which must be the version the build and the packages carry.
+TEST(Cli, VersionPrintsTheVersionRecord) {
+    const CliRun run = RunCliWith({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "Corvane Version " CORVANE_PROJECT_VERSION "\n");
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(Cli, TablesAreWrittenWithTheirHeaderRows) {

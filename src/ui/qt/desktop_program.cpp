@@ -16,6 +16,7 @@
 #include "ui/qt/dialogue_window.h"
 #include "ui/qt/message_box.h"
 #include "ui/qt/qt_system_port.h"
+#include "ui/qt/switchable_library.h"
 #include "ui/qt/unavailable_library.h"
 
 namespace corvane {
@@ -28,19 +29,43 @@ std::unique_ptr<DbxLibrary> OpenEditor(const QStringList& arguments) {
     return std::make_unique<StandinLibrary>(std::move(design));
 }
 
-int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
+namespace {
+
+// A design that cannot be opened: on stderr and in a message box over `parent`.
+void ShowDesignError(QWidget* parent, const std::exception& error) {
+    std::cerr << "error: " << error.what() << '\n';
+    MessageBoxRequest box;
+    box.text = error.what();
+    box.icon = MessageIcon::Critical;
+    ShowMessageBox(parent, box);
+}
+
+}  // namespace
+
+bool OpenDesignInEditor(SwitchableLibrary& editor, const QString& path, QWidget* parent) {
+    try {
+        Design design = LoadDesign(path.toStdString());
+        EnterWorkingFolder(design);
+        editor.replace(std::make_unique<StandinLibrary>(std::move(design)));
+        return true;
+    } catch (const std::exception& error) {
+        ShowDesignError(parent, error);
+        return false;
+    }
+}
+
+int RunDesktopProgram(QApplication& application, const QStringList& arguments, const DesignChooser& chooseDesign) {
     QApplication::setWindowIcon(ProgramIcon());
-    std::unique_ptr<DbxLibrary> library;
+    // Where the open dialog keeps the folder of the design opened last.
+    QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("corvane"));
+    std::unique_ptr<SwitchableLibrary> library;
     std::string designSource;
     try {
         if (arguments.size() == 2) designSource = std::filesystem::absolute(arguments[1].toStdString()).string();
-        library = OpenEditor(arguments);
+        library = std::make_unique<SwitchableLibrary>(OpenEditor(arguments));
     } catch (const std::exception& error) {
-        std::cerr << "error: " << error.what() << '\n';
-        MessageBoxRequest box;
-        box.text = error.what();
-        box.icon = MessageIcon::Critical;
-        ShowMessageBox(nullptr, box);
+        ShowDesignError(nullptr, error);
         return kDesktopExitBadInput;
     }
 
@@ -52,10 +77,24 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
             qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     };
     options.makeSystemPort = [] { return std::make_unique<QtSystemPort>(); };
+    DialogueWindow* shown = nullptr;
+    options.openDesign = [&library, &shown](const QString& path) {
+        // The absolute path before the design's folder may become the working folder.
+        std::string source = std::filesystem::absolute(path.toStdString()).string();
+        if (!OpenDesignInEditor(*library, path, shown)) return false;
+        shown->dialogue().SetDesignSource(std::move(source));
+        return true;
+    };
+    options.chooseDesign = chooseDesign;
     DialogueWindow window(
         DialogueEnvironment{*library, files, [epoch] { return IdfClockReading(epoch); }, designSource},
         std::move(options));
-    window.start();
+    shown = &window;
+    if (arguments.size() < 2) {
+        window.startWithOpenDialog();
+    } else {
+        window.start();
+    }
     application.exec();
     return window.endedAtFirstActivation() ? kDesktopExitNotConnected : kDesktopExitDone;
 }

@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "dbx/dbx_library.h"
+#include "ui/qt/design_file_dialog.h"
 
 class QApplication;
+class QWidget;
 
 namespace corvane {
 
@@ -24,8 +26,18 @@ enum DesktopExitCode {
 // the design cannot be read and std::invalid_argument for more than one argument.
 std::unique_ptr<DbxLibrary> OpenEditor(const QStringList& arguments);
 
+class SwitchableLibrary;
+
+// A design opened in the window: the stand-in editor serving the design file at `path` takes the
+// place of the library in `editor`. A design that cannot be read is shown in a message box over
+// `parent` and on stderr, `editor` stays as it was, and the answer is false.
+bool OpenDesignInEditor(SwitchableLibrary& editor, const QString& path, QWidget* parent);
+
 // The whole program, from its arguments (the program's name first) to the exit code. A design
-// that cannot be read is shown in a message box.
-int RunDesktopProgram(QApplication& application, const QStringList& arguments);
+// that cannot be read is shown in a message box. There is no editor's library here, so the
+// window opens designs itself: without a design argument it asks with `chooseDesign` (the
+// open dialog), and a design chosen from its File menu or dropped on it replaces the one open.
+int RunDesktopProgram(QApplication& application, const QStringList& arguments,
+                      const DesignChooser& chooseDesign = ChooseDesignFileWithProgramSettings);
 
 }  // namespace corvane

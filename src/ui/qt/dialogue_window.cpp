@@ -4,16 +4,20 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 #include "ui/qt/about_window.h"
@@ -96,6 +100,11 @@ DialogueWindow::DialogueWindow(DialogueEnvironment environment, Options options,
     setCentralWidget(client);
     BuildControls(client);
     BuildMenus();
+    if (OpensDesigns()) {
+        setAcceptDrops(true);
+        m_designName->installEventFilter(this);
+        m_txtPCBThickness->installEventFilter(this);
+    }
     setFixedSize(client->width(), client->height() + menuBar()->sizeHint().height());
 
     m_timer1 = new QTimer(this);
@@ -230,6 +239,12 @@ void DialogueWindow::BuildMenus() {
     m_mnuFileStart = mnuFile->addAction(QStringLiteral("&Start"));
     m_mnuFileStart->setObjectName(QStringLiteral("mnuFileItem(0)"));
     connect(m_mnuFileStart, &QAction::triggered, this, [this] { m_dialogue->FileMenuItemClick(0); });
+    if (OpensDesigns()) {
+        m_mnuFileOpen = mnuFile->addAction(QStringLiteral("&Open Design..."));
+        m_mnuFileOpen->setObjectName(QStringLiteral("mnuFileOpen"));
+        m_mnuFileOpen->setShortcut(QKeySequence::Open);
+        connect(m_mnuFileOpen, &QAction::triggered, this, &DialogueWindow::chooseAndOpenDesign);
+    }
     QAction* mnuFileExit = mnuFile->addAction(QStringLiteral("E&xit"));
     mnuFileExit->setObjectName(QStringLiteral("mnuFileItem(1)"));
     connect(mnuFileExit, &QAction::triggered, this, [this] { m_dialogue->FileMenuItemClick(1); });
@@ -242,6 +257,44 @@ void DialogueWindow::BuildMenus() {
 }
 
 void DialogueWindow::start() { m_dialogue->Load(); }
+
+void DialogueWindow::startWithOpenDialog() {
+    m_askingForFirstDesign = OpensDesigns();
+    start();
+    if (m_askingForFirstDesign) QTimer::singleShot(0, this, &DialogueWindow::AskForFirstDesign);
+}
+
+bool DialogueWindow::OpensDesigns() const { return m_options.openDesign && m_options.chooseDesign; }
+
+// The window came up while the dialog was waiting and did not count that as its activation;
+// it counts now, or when the window system makes it the active window after the dialog (which
+// it is asked to, as a message box about an unreadable file may have left no window active).
+void DialogueWindow::AskForFirstDesign() {
+    for (;;) {
+        const std::optional<QString> path = m_options.chooseDesign(this);
+        if (!path || m_options.openDesign(*path)) break;
+    }
+    m_askingForFirstDesign = false;
+    m_lastActiveForm = Form::none;
+    if (QGuiApplication::focusWindow() == windowHandle()) {
+        FormActivated(Form::main);
+    } else {
+        activateWindow();
+    }
+}
+
+void DialogueWindow::chooseAndOpenDesign() {
+    if (!OpensDesigns()) return;
+    if (const std::optional<QString> path = m_options.chooseDesign(this)) openDesignFile(*path);
+}
+
+bool DialogueWindow::openDesignFile(const QString& path) {
+    const DialogueState& state = m_dialogue->state();
+    if (!OpensDesigns() || state.ended || state.tag == "True") return false;
+    if (!m_options.openDesign(path)) return false;
+    m_dialogue->Activate();
+    return true;
+}
 
 // The window's Activate: the window becomes the active one of the program's windows, coming
 // from another of them (the About box) or at start-up. Message boxes and menus do not count:
@@ -256,6 +309,7 @@ void DialogueWindow::OnFocusWindowChanged(QWindow* window) {
 }
 
 void DialogueWindow::FormActivated(Form form) {
+    if (m_askingForFirstDesign) return;
     const Form previous = m_lastActiveForm;
     m_lastActiveForm = form;
     if (form != Form::main || previous == Form::main) return;
@@ -379,7 +433,54 @@ MessageAnswer DialogueWindow::ShowMessage(const MessageBoxRequest& request) {
     return ShowMessageBox(this, request);
 }
 
+std::optional<QString> DialogueWindow::DraggedDesign(const QMimeData* mime) const {
+    if (!OpensDesigns() || mime == nullptr || !mime->hasUrls()) return std::nullopt;
+    const QList<QUrl> urls = mime->urls();
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile()) return std::nullopt;
+    return urls.constFirst().toLocalFile();
+}
+
+bool DialogueWindow::HandleDragEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (!DraggedDesign(drag->mimeData())) return false;
+            drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const std::optional<QString> path = DraggedDesign(drop->mimeData());
+            if (!path) return false;
+            drop->acceptProposedAction();
+            // After the drop has ended: a message box about the design must not hold the
+            // dragging program waiting.
+            QTimer::singleShot(0, this, [this, design = *path] { openDesignFile(design); });
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void DialogueWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!HandleDragEvent(event)) QMainWindow::dragEnterEvent(event);
+}
+
+void DialogueWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (!HandleDragEvent(event)) QMainWindow::dragMoveEvent(event);
+}
+
+void DialogueWindow::dropEvent(QDropEvent* event) {
+    if (!HandleDragEvent(event)) QMainWindow::dropEvent(event);
+}
+
 bool DialogueWindow::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == m_designName || watched == m_txtPCBThickness || watched == m_txtDiameter) &&
+        HandleDragEvent(event)) {
+        return true;
+    }
     if (watched == m_txtDiameter) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();

@@ -8,9 +8,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/dialogue.h"
 #include "ui/qt/about_window.h"
+#include "ui/qt/design_file_dialog.h"
 #include "ui/qt/twips.h"
 
 class QAction;
@@ -19,6 +21,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QPushButton;
 class QRadioButton;
 class QTimer;
@@ -34,6 +37,13 @@ public:
         std::function<void()> quit;
         // Makes the system services of each About box that the Help menu opens.
         std::function<std::unique_ptr<SystemPort>()> makeSystemPort;
+        // Where designs are opened in the window (there is no editor's library): opens the
+        // design file in the stand-in editor and returns true, or shows why it cannot and
+        // returns false. Unset, the design is the one open in the editor: the window has no open
+        // dialog, no "Open Design..." entry and takes no drops.
+        std::function<bool(const QString& path)> openDesign;
+        // The open dialog (with openDesign).
+        DesignChooser chooseDesign;
     };
 
     DialogueWindow(DialogueEnvironment environment, Options options, QWidget* parent = nullptr);
@@ -42,8 +52,19 @@ public:
     // Load: the captions, then the window is shown. The window system's activation of the
     // window then connects to the design.
     void start();
+    // start, then the open dialog before the window's first activation, which then connects to
+    // the design chosen; after Cancel it finds no editor, as a start without a design does.
+    void startWithOpenDialog();
+
+    // The File menu's "Open Design...": the open dialog, then openDesign.
+    void chooseAndOpenDesign();
+    // A design chosen or dropped: the stand-in editor opens it in place of the design before,
+    // and the window's activation runs as at start, so its fields show the new design. Nothing
+    // happens once the program ended or during a run. True when the design was opened.
+    bool openDesignFile(const QString& path);
 
     const Dialogue& dialogue() const { return *m_dialogue; }
+    Dialogue& dialogue() { return *m_dialogue; }
     // The About box while it is open.
     AboutWindow* aboutWindow() const { return m_about; }
     // True when the program ended at its first activation, without a connection.
@@ -63,6 +84,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     enum class Form { none, main, about };
@@ -73,6 +97,12 @@ private:
     void FormActivated(Form form);
     QWidget* ControlWidget(Control control) const;
     void ShowStatusLines();
+    void AskForFirstDesign();
+    bool OpensDesigns() const;
+    // The design file that a drag carries: one local file, when designs are opened here.
+    std::optional<QString> DraggedDesign(const QMimeData* mime) const;
+    // Drag and drop over the window and over its text boxes, which would take the path as text.
+    bool HandleDragEvent(QEvent* event);
 
     TwipScale m_twips;
     Options m_options;
@@ -83,6 +113,8 @@ private:
     Form m_lastActiveForm = Form::none;
     bool m_activatedOnce = false;
     bool m_endedAtFirstActivation = false;
+    // The open dialog of the start is showing: the window's activation waits for it.
+    bool m_askingForFirstDesign = false;
 
     QLabel* m_lblTitre = nullptr;
     QLabel* m_lblVersion = nullptr;
@@ -98,6 +130,7 @@ private:
     QPushButton* m_cmdStart = nullptr;
     QPushButton* m_cmdQuitter = nullptr;
     QAction* m_mnuFileStart = nullptr;
+    QAction* m_mnuFileOpen = nullptr;
     QAction* m_mnuHelpAbout = nullptr;
 };
 

@@ -1,9 +1,12 @@
-// The desktop program from its arguments to its exit code: no editor without a design, the
-// example design opened in the stand-in editor, and a design that cannot be read.
+// The desktop program from its arguments to its exit code: no editor without a design (once the
+// open dialog is cancelled), the example design opened in the stand-in editor, and a design that
+// cannot be read.
 #include "ui/qt/desktop_program.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -17,27 +20,46 @@ class DesktopProgramTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void endsWithoutAnEditorOrAReadableDesign_data();
     void endsWithoutAnEditorOrAReadableDesign();
     void opensTheExampleDesignInTheStandinEditor();
 };
 
+// The open dialog's settings go to the test's own place, not the person's.
+void DesktopProgramTest::initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
 void DesktopProgramTest::endsWithoutAnEditorOrAReadableDesign_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no_design") << QStringList{"corvane"} << 1 << "DBX - Connection Error";
+    QTest::addColumn<int>("openDialogs");
+    // The program's own open dialog, cancelled.
+    QTest::newRow("no_design") << QStringList{"corvane"} << 1 << "DBX - Connection Error" << 1;
     QTest::newRow("missing_design") << QStringList{"corvane", "/nonexistent/board.json"} << 2
-                                    << "/nonexistent/board.json: cannot read: No such file or directory";
-    QTest::newRow("two_designs") << QStringList{"corvane", "a.json", "b.json"} << 2 << "usage: corvane [DESIGN.json]";
+                                    << "/nonexistent/board.json: cannot read: No such file or directory" << 0;
+    QTest::newRow("two_designs") << QStringList{"corvane", "a.json", "b.json"} << 2 << "usage: corvane [DESIGN.json]"
+                                 << 0;
 }
 
 void DesktopProgramTest::endsWithoutAnEditorOrAReadableDesign() {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
+    QFETCH(int, openDialogs);
+    int dialogs = 0;
+    QTimer cancel;
+    cancel.setInterval(10);
+    connect(&cancel, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        ++dialogs;
+        dialog->reject();
+    });
+    cancel.start();
     MessageBoxAnswerer answerer;
     QCOMPARE(RunDesktopProgram(*qApp, arguments), exitCode);
+    QCOMPARE(dialogs, openDialogs);
     QCOMPARE(answerer.seen().size(), std::size_t{1});
     QCOMPARE(answerer.seen()[0].text, message);
     QCOMPARE(answerer.seen()[0].title, QStringLiteral("Corvane"));

@@ -1,6 +1,7 @@
 // Renders the icon and the logo that the Qt window draws (src/ui/qt/artwork.cpp) into the files
 // that the Windows program carries as resources, so that both windows show the same pictures:
-//   icon-<N>.png   the icon at N x N pixels (16, 24, 32, 48, 64), to be packed into corvane.ico;
+//   icon-<N>.png   the icon at N x N pixels (16, 24, 32, 48, 64), to be packed into corvane.ico,
+//                  and (48, 128, 256) the Linux desktop's icons in packaging/linux/icons;
 //   logo.bmp       the logo at 104 x 54 pixels (its place at 96 dpi) as a 32-bit bottom-up
 //                  bitmap with premultiplied alpha, the form AlphaBlend takes.
 // Built and run by hand on a machine with Qt 6 and the Qt window's library built:
@@ -8,6 +9,7 @@
 //       $(pkg-config --cflags --libs Qt6Widgets) -o /tmp/render_artwork
 //   QT_QPA_PLATFORM=offscreen /tmp/render_artwork OUTPUT_FOLDER
 //   convert OUTPUT_FOLDER/icon-{16,24,32,48,64}.png src/ui/win32/corvane.ico
+//   for n in 48 128 256; do cp OUTPUT_FOLDER/icon-$n.png packaging/linux/icons/corvane-$n.png; done
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdint>
@@ -69,7 +71,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    for (const int size : {16, 24, 32, 48, 64}) {
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
         const QString path = QString::fromStdString(folder + "/icon-" + std::to_string(size) + ".png");
         if (!corvane::DrawProgramIcon(size).toImage().save(path)) return 1;
     }
