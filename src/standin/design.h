@@ -192,6 +192,10 @@ struct Design {
     // indexes in items.
     std::unordered_map<std::int32_t, IndexRange> layerItems;
     std::vector<std::uint32_t> layerItemOrder;
+
+    // What the user should know about the design before a run, one message a line (a KiCad
+    // board without an outline); LoadDesign writes them to stderr.
+    std::vector<std::string> notices;
 };
 
 // Fills layerItems and layerItemOrder from the free items: each layer gets one run of

@@ -1,6 +1,8 @@
 #include "standin/load_design.h"
 
 #include <filesystem>
+#include <iostream>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -28,6 +30,8 @@ void CheckSelection(const Design& design) {
 }  // namespace
 
 bool IsSexprText(std::string_view text) {
+    // A UTF-8 byte-order mark may stand before either kind of text.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     const std::size_t first = text.find_first_not_of(" \t\r\n");
     return first != std::string_view::npos && text[first] == '(';
 }
@@ -36,9 +40,14 @@ Design LoadDesign(const std::string& path) {
     Design design = [&] {
         const DesignFileText file(path);
         const std::string_view text = file.text();
-        if (IsSexprText(text)) return ParseKicadBoard(text, path);
-        return ParseDesignDescription(text, path);
+        try {
+            if (IsSexprText(text)) return ParseKicadBoard(text, path);
+            return ParseDesignDescription(text, path);
+        } catch (const std::bad_alloc&) {
+            throw DesignError(path + ": the file is too large to load (out of memory)");
+        }
     }();
+    for (const std::string& notice : design.notices) std::cerr << "note: " << notice << '\n';
     CheckSelection(design);
     FitDesignFile(design, path);
     return design;

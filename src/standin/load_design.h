@@ -16,6 +16,7 @@ bool IsSexprText(std::string_view text);
 // Reads the design at `path` with the reader its content calls for, and fits its design file
 // name to the editor's field (FitDesignFile). Throws DesignError, whose message names the file
 // and the place, when the file cannot be read, is not a design, or selects one thing twice.
+// The design's notices are written to stderr, each as "note: <notice>".
 Design LoadDesign(const std::string& path);
 
 // The editor reports the design file in a field of 100 bytes with its NUL. When the design

@@ -151,6 +151,10 @@ private:
         const SexprNode& node = element(list, index, form);
         const std::optional<std::int64_t> value =
             node.kind() == SexprNode::Kind::Symbol ? ParseKicadLength(node.atom()) : std::nullopt;
+        if (!value && node.kind() == SexprNode::Kind::Symbol && ParseKicadNumber(node.atom())) {
+            fail(node, std::string(form) + ": the length " + std::string(node.atom()) +
+                           " is out of range (at most 2147.483647 millimetres either way)");
+        }
         if (!value) fail(node, std::string(form) + ": expected a length in millimetres, found " + found(node));
         return *value;
     }
@@ -203,6 +207,7 @@ private:
     std::unordered_set<std::string> m_refDes;
     std::unordered_map<std::string, int> m_nextSuffix;  // a repeated reference -> its next suffix
     std::int64_t m_thicknessNanometres = kDefaultThicknessNanometres;
+    bool m_hasOutline = false;  // an item on Edge.Cuts was read
 };
 
 Design BoardReader::read(const SexprNode& root) {
@@ -222,6 +227,7 @@ Design BoardReader::read(const SexprNode& root) {
         } else if (const std::optional<ShapeKind> kind = ShapeKindOf(head)) {
             // Of the board's own drawings only the outline is read.
             if (layerOf(item) == kOutlineLayer) {
+                m_hasOutline = true;
                 checkInRange(AddShapeItems(readShape(item, *kind), KicadPlacement{}, layerId(kOutlineLayer),
                                            PolygonForm::Lines, m_design, m_design.items),
                              item);
@@ -230,6 +236,10 @@ Design BoardReader::read(const SexprNode& root) {
     }
     nameTypes();
     finish();
+    if (!m_hasOutline) {
+        m_design.notices.push_back(m_design.sourceName +
+                                   ": the board has no outline on Edge.Cuts; the board file gets none");
+    }
     return std::move(m_design);
 }
 
@@ -546,6 +556,7 @@ void BoardReader::readFootprint(const SexprNode& footprint) {
             const std::string_view layerName = layerOf(item);
             if (layerName.empty()) continue;
             if (layerName == kOutlineLayer) {
+                m_hasOutline = true;
                 checkInRange(AddShapeItems(readShape(item, *kind), placement, layerId(kOutlineLayer),
                                            PolygonForm::Lines, m_design, m_design.items),
                              item);
@@ -627,7 +638,13 @@ void BoardReader::finish() {
 }  // namespace
 
 Design ParseKicadBoard(std::string_view text, std::string_view name) {
-    const SexprDocument document = ReadSexpr(text, name);
+    // The lists of the board that the mapping never reads: tracks, vias, zones and their fills,
+    // nets, groups, dimensions, texts, images. They are checked as strictly as the rest, but
+    // kept nowhere, which keeps the memory for a board with large copper fills small.
+    static constexpr std::string_view kUnread[] = {"segment",   "arc",   "via",        "zone",    "net",
+                                                   "net_class", "group", "dimension",  "gr_text", "gr_text_box",
+                                                   "target",    "image", "title_block"};
+    const SexprDocument document = ReadSexpr(text, name, kUnread);
     return BoardReader(document, name).read(document.root());
 }
 

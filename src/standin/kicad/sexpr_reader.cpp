@@ -45,7 +45,6 @@ namespace {
 bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
 bool IsSymbolChar(char c) { return !IsWhite(c) && !IsControl(c) && c != '(' && c != ')' && c != '"'; }
-bool IsBreak(char c) { return IsWhite(c) || c == '(' || c == ')'; }
 
 // The character that a backslash escape stands for, or 0 for an unknown one.
 char Unescaped(char c) {
@@ -78,36 +77,23 @@ std::string CharacterName(char c) {
     return buffer;
 }
 
-// At least as many elements as the text holds: every "(" and every character that begins a run
-// after a break. One quick pass, so that the arena is allocated once.
-std::size_t MostElements(std::string_view text) {
-    std::size_t count = 0;
-    bool afterBreak = true;
-    for (const char c : text) {
-        if (c == '(') ++count;
-        const bool isBreak = IsBreak(c);
-        if (afterBreak && !isBreak) ++count;
-        afterBreak = isBreak;
-    }
-    return count;
-}
-
 }  // namespace
 
 class SexprReader {
 public:
-    SexprReader(std::string_view text, std::string_view name, SexprDocument& document)
-        : m_text(text), m_document(document) {
+    SexprReader(std::string_view text, std::string_view name, std::span<const std::string_view> skippedHeads,
+                SexprDocument& document)
+        : m_text(text), m_skippedHeads(skippedHeads), m_document(document) {
         m_document.m_text = text;
         m_document.m_name.assign(name);
     }
 
     void read() {
         if (m_text.size() > std::numeric_limits<std::uint32_t>::max()) fail("the file is too large");
+        if (m_text.starts_with("\xEF\xBB\xBF")) m_at = 3;  // a byte-order mark
         skipWhite();
         if (atEnd()) fail("the file is empty; expected \"(\"");
         if (peek() != '(') fail("expected \"(\" at the start of the file");
-        m_document.m_nodes.reserve(MostElements(m_text));
         open();
         while (!m_open.empty()) {
             skipWhite();
@@ -122,9 +108,9 @@ public:
                 if (m_open.size() >= kSexprMaxDepth) fail("lists nested more than 256 levels deep");
                 open();
             } else if (c == '"') {
-                elements().push_back(readText());
+                keep(readText());
             } else if (IsSymbolChar(c)) {
-                elements().push_back(readSymbol());
+                keep(readSymbol());
             } else {
                 fail("unexpected character " + CharacterName(c));
             }
@@ -173,9 +159,31 @@ private:
         if (m_elements.size() < m_open.size()) m_elements.emplace_back();
     }
 
+    // An atom read: an element of the innermost list, unless that list is skipped. The first
+    // element of a list inside the outermost one decides whether the list is skipped.
+    void keep(const SexprNode& atom) {
+        if (m_skipping) return;
+        std::vector<SexprNode>& gathered = elements();
+        if (m_open.size() == 2 && gathered.empty() && atom.kind() == SexprNode::Kind::Symbol) {
+            for (const std::string_view head : m_skippedHeads) {
+                if (atom.atom() == head) {
+                    m_skipping = true;
+                    return;
+                }
+            }
+        }
+        gathered.push_back(atom);
+    }
+
     // Moves the innermost list's elements side by side into the arena; the list itself becomes
     // an element of the list around it, or, for the outermost, the arena's last node.
     void close() {
+        if (m_skipping) {
+            // A list inside a skipped one leaves nothing; the skipped one itself ends here.
+            if (m_open.size() == 2) m_skipping = false;
+            m_open.pop_back();
+            return;
+        }
         std::vector<SexprNode>& nodes = m_document.m_nodes;
         std::vector<SexprNode>& gathered = elements();
         SexprNode list = m_open.back();
@@ -189,6 +197,7 @@ private:
         } else {
             elements().push_back(list);
         }
+        // The arena grows as lists close; the elements of a skipped list never reach it.
     }
 
     SexprNode readSymbol() {
@@ -248,15 +257,17 @@ private:
     }
 
     std::string_view m_text;
+    std::span<const std::string_view> m_skippedHeads;
     SexprDocument& m_document;
     std::size_t m_at = 0;
+    bool m_skipping = false;                         // inside a skipped list
     std::vector<SexprNode> m_open;                   // the lists not yet closed, outermost first
     std::vector<std::vector<SexprNode>> m_elements;  // by depth: the elements gathered so far
 };
 
-SexprDocument ReadSexpr(std::string_view text, std::string_view name) {
+SexprDocument ReadSexpr(std::string_view text, std::string_view name, std::span<const std::string_view> skippedHeads) {
     SexprDocument document;
-    SexprReader(text, name, document).read();
+    SexprReader(text, name, skippedHeads, document).read();
     return document;
 }
 

@@ -79,7 +79,11 @@ private:
     std::vector<char> m_texts;       // quoted texts that held escapes, without them
 };
 
-// Reads `text`; `name` stands for the file in messages.
-SexprDocument ReadSexpr(std::string_view text, std::string_view name);
+// Reads `text`; `name` stands for the file in messages. A UTF-8 byte-order mark at the start is
+// passed over. The lists directly inside the outermost one whose head is one of `skippedHeads`
+// are read as strictly as any (the same faults, the same messages) but kept nowhere: the
+// outermost list holds the other elements only.
+SexprDocument ReadSexpr(std::string_view text, std::string_view name,
+                        std::span<const std::string_view> skippedHeads = {});
 
 }  // namespace corvane

@@ -229,6 +229,27 @@ TEST(KicadBoard, ReadsKicad8BoardsAndSkipsWhatItDoesNotKnow) {
                                  }));
 }
 
+TEST(KicadBoard, ReadsABoardThatBeginsWithAByteOrderMark) {
+    const Design design = ParseKicadBoard("\xEF\xBB\xBF" + FixtureText("newer.kicad_pcb"), "newer.kicad_pcb");
+    EXPECT_EQ(FreeItems(design), FreeItems(Board("newer.kicad_pcb")));
+    EXPECT_TRUE(design.notices.empty());
+}
+
+// Tracks, vias, zones and the like are passed over; a board of nothing else has no outline, which
+// the reader notes for the user.
+TEST(KicadBoard, SkipsTracksAndZonesAndNotesAMissingOutline) {
+    const Design design = ParseKicadBoard(
+        "(kicad_pcb (version 20211014) (layers (0 \"F.Cu\" signal) (44 \"Edge.Cuts\" user))\n"
+        "(net 0 \"\") (segment (start 0 0) (end 1 1) (width 0.2) (layer \"F.Cu\") (net 0))\n"
+        "(via (at 1 1) (size 0.8) (drill 0.4) (layers \"F.Cu\" \"B.Cu\"))\n"
+        "(zone (net 0) (layer \"F.Cu\") (polygon (pts (xy 0 0) (xy 9 0) (xy 9 9)))\n"
+        "  (filled_polygon (layer \"F.Cu\") (pts (xy 0 0) (xy 9 0) (xy 9 9)))))",
+        "tracks.kicad_pcb");
+    EXPECT_EQ(FreeItems(design), (Rows{"MFGATTR attribute BOARD THICKNESS=1.6mm"}));
+    EXPECT_EQ(design.notices,
+              (Rows{"tracks.kicad_pcb: the board has no outline on Edge.Cuts; the board file gets none"}));
+}
+
 // --- What the conversion makes of it ------------------------------------------------------
 
 TEST(KicadBoardConversion, ClosesTheOutlineAndListsItsCutouts) {
@@ -376,7 +397,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"not_a_number", Line2("(footprint \"A:B\" (layer \"F.Cu\") (at 1 x))"),
                    "board.kicad_pcb: line 2, column 39: (at x y): expected a length in millimetres, found x"},
         BrokenCase{"beyond_kicad", Line2("(gr_line (start 3000 0) (end 0 0) (layer \"Edge.Cuts\"))"),
-                   "board.kicad_pcb: line 2, column 17: (start x y): expected a length in millimetres, found 3000"},
+                   "board.kicad_pcb: line 2, column 17: (start x y): the length 3000 is out of range (at most "
+                   "2147.483647 millimetres either way)"},
         BrokenCase{"inner_layer_footprint", Line2("(footprint \"A:B\" (layer \"In1.Cu\") (at 0 0))"),
                    "board.kicad_pcb: line 2, column 25: (layer side): expected \"F.Cu\" or \"B.Cu\""},
         BrokenCase{"footprint_without_place", Line2("(footprint \"A:B\" (layer \"F.Cu\"))"),
@@ -394,6 +416,14 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"unknown_point", Line2("(gr_poly (pts (xy 0 0) (point 1 1)) (layer \"Edge.Cuts\"))"),
                    "board.kicad_pcb: line 2, column 24: (pts ...): expected (xy x y) or (arc ...), found (point "
                    "...)"},
+        BrokenCase{"length_out_of_range", Line2("(gr_line (start 2147.483648 40) (end 0 0) (layer \"Edge.Cuts\"))"),
+                   "board.kicad_pcb: line 2, column 17: (start x y): the length 2147.483648 is out of range (at "
+                   "most 2147.483647 millimetres either way)"},
+        // The lists that the mapping never reads are checked all the same.
+        BrokenCase{"bad_escape_in_a_track", Line2("(segment (start 0 0) (end 1 1) (net \"a\\q\"))"),
+                   "board.kicad_pcb: line 2, column 40: unknown escape \"\\q\" in a quoted text"},
+        BrokenCase{"unclosed_zone_fill", Line2("(zone (filled_polygon (pts (xy 0 0) (xy 1 1)"),
+                   "board.kicad_pcb: line 2, column 46: missing \")\" for the list that opens at line 2, column 7"},
         BrokenCase{"unclosed", "(kicad_pcb (version 20211014)\n  (layers)",
                    "board.kicad_pcb: line 2, column 11: missing \")\" for the list that opens at line 1, column 1"}),
     [](const auto& test) { return std::string(test.param.name); });
