@@ -142,21 +142,34 @@ TEST(CheckCli, PreviewIsAStandaloneSvgOfTheBoardsSize) {
     EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
 }
 
-// corvane-cli --check: the files just written are read back; the example design's round cutout
-// runs counter-clockwise today, and its values are inches under a THOU header.
+// corvane-cli --check: the files just written are read back. The example design's files are
+// sound, with its values in inches under a THOU header; a design whose mounting hole lies off
+// the board gets an error and status 5.
 TEST(CliCheck, ChecksTheWrittenFilesAndDrawsThem) {
     ScratchFolder folder("corvane-cli-check-test");
-    PutFile(folder.path() / "demo.json", WholeFile(std::string(CORVANE_SOURCE_DIR) + "/examples/demo.json"));
+    const std::string example = WholeFile(std::string(CORVANE_SOURCE_DIR) + "/examples/demo.json");
+    PutFile(folder.path() / "demo.json", example);
     std::ostringstream out, err;
     DiskFileSeam files;
     CliEnvironment environment{out, err, files, corvane::testing::FixedClock};
     const int status =
         CliMain({folder.file("demo.json"), "--check", "--preview", folder.file("demo.svg")}, environment);
-    EXPECT_EQ(status, kExitCheckErrors) << err.str();
+    EXPECT_EQ(status, kExitWritten) << err.str();
     EXPECT_NE(out.str().find("saved as"), std::string::npos);
     EXPECT_NE(out.str().find(folder.file("demo.BRD") + ":3: warning: header:"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find(folder.file("demo.BRD") + ":16: error: loop 1:"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find(": error:"), std::string::npos) << out.str();
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "demo.svg"));
+
+    std::string offBoard = example;
+    const std::string corner = "\"at\": [9600000, 7600000]";
+    offBoard.replace(offBoard.find(corner), corner.size(), "\"at\": [19600000, 7600000]");
+    PutFile(folder.path() / "offboard.json", offBoard);
+    std::ostringstream offBoardOut, offBoardErr;
+    CliEnvironment offBoardEnvironment{offBoardOut, offBoardErr, files, corvane::testing::FixedClock};
+    EXPECT_EQ(CliMain({folder.file("offboard.json"), "--check"}, offBoardEnvironment), kExitCheckErrors)
+        << offBoardErr.str();
+    EXPECT_NE(offBoardOut.str().find("The hole lies outside the board outline"), std::string::npos)
+        << offBoardOut.str();
 
     std::ostringstream quietOut, quietErr;
     CliEnvironment quiet{quietOut, quietErr, files, corvane::testing::FixedClock};

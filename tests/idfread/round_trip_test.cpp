@@ -10,6 +10,7 @@
 #include "design_generator.h"
 #include "idf/file_commit.h"
 #include "idf/idf_numbers.h"
+#include "idf/outline_loops.h"
 #include "idfread/idf_reader.h"
 #include "support/dialogue_harness.h"
 #include "support/temp_folder.h"
@@ -76,13 +77,18 @@ TEST_P(RoundTripTest, ReadingTheFilesBackGivesTheWorkTables) {
 
     std::vector<LoopRecord> records;
     for (const Loop& loop : board.file.outline) records.insert(records.end(), loop.records.begin(), loop.records.end());
+    // The writer puts the loops in IDF's order and direction; the table keeps them as found.
     const Table outline = ReadTable(folder.file("tables/grdPointTri.tsv"));
-    ASSERT_EQ(records.size(), outline.size());
-    for (std::size_t i = 0; i < outline.size(); ++i) {
-        EXPECT_EQ(records[i].label, std::stoi(outline[i][3]));
-        ExpectLength(records[i].x, outline[i][1], divisor, "outline x");
-        ExpectLength(records[i].y, outline[i][2], divisor, "outline y");
-        EXPECT_EQ(records[i].angle, std::stod(outline[i][4]));
+    std::vector<OutlineRow> rows;
+    for (const auto& row : outline) rows.push_back({std::stoi(row[1]), std::stoi(row[2]), row[3], row[4]});
+    const std::vector<OutlineRecord> written = WrittenOutline(rows);
+    ASSERT_EQ(records.size(), written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const auto& row = outline[written[i].row];
+        EXPECT_EQ(records[i].label, std::stoi(written[i].label));
+        ExpectLength(records[i].x, row[1], divisor, "outline x");
+        ExpectLength(records[i].y, row[2], divisor, "outline y");
+        EXPECT_EQ(records[i].angle, std::stod(written[i].angle));
     }
 
     const Table holes = ReadTable(folder.file("tables/grdHoles.tsv"));
@@ -123,10 +129,18 @@ TEST_P(RoundTripTest, ReadingTheFilesBackGivesTheWorkTables) {
         EXPECT_TRUE(block.loops.front().closed);
         const Loop& loop = block.loops.front();
         if (loop.records.size() == 5) {  // the box, corners in the table's order
-            ExpectLength(loop.records[0].x, blocks[i][3], divisor, "lower left x");
-            ExpectLength(loop.records[0].y, blocks[i][4], divisor, "lower left y");
-            ExpectLength(loop.records[2].x, blocks[i][5], divisor, "upper right x");
-            ExpectLength(loop.records[2].y, blocks[i][6], divisor, "upper right y");
+            // A side of zero length is widened by 1 mil each way, so that the outline is a loop.
+            auto side = [](const std::string& low, const std::string& high) {
+                const long lo = std::stol(low), hi = std::stol(high);
+                return lo == hi ? std::pair{std::to_string(lo - 2540), std::to_string(hi + 2540)}
+                                : std::pair{low, high};
+            };
+            const auto [llx, urx] = side(blocks[i][3], blocks[i][5]);
+            const auto [lly, ury] = side(blocks[i][4], blocks[i][6]);
+            ExpectLength(loop.records[0].x, llx, divisor, "lower left x");
+            ExpectLength(loop.records[0].y, lly, divisor, "lower left y");
+            ExpectLength(loop.records[2].x, urx, divisor, "upper right x");
+            ExpectLength(loop.records[2].y, ury, divisor, "upper right y");
         }
     }
 }
