@@ -21,7 +21,8 @@ start_virtual_display() {
     fi
     sleep 0.1
   done
-  export DISPLAY=":$(cat "$number_file")"
+  DISPLAY=":$(cat "$number_file")"
+  export DISPLAY
   rm -f "$number_file"
 }
 
