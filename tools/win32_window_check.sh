@@ -43,6 +43,8 @@ mkdir -p "$output"
 output=$(cd "$output" && pwd)
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
+# shellcheck source=tools/virtual_display.sh
+source tools/virtual_display.sh
 
 wine=/usr/lib/wine/wine64
 exe=$build/src/ui/win32/corvane.exe
@@ -67,37 +69,22 @@ linux_cli=$linux_build/src/cli/corvane-cli
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export SOURCE_DATE_EPOCH=1006265418  # 2001/11/20.14:10:18 in the files' headers
-xvfb_pid=""
+virtual_display_pid=""
 app_pid=""
 cleanup() {
   if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
   wineserver -k >/dev/null 2>&1 || true
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  if [ -n "$virtual_display_pid" ]; then kill "$virtual_display_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 echo "== Wine prefix (win64), made without a display"
 (unset DISPLAY && timeout 300 "$wine" wineboot -i >"$work/wineboot.log" 2>&1) || fail "wineboot failed"
-# Xvfb has no window manager: Wine draws the windows' frames itself and does not wait for one
-# to withdraw a hidden window (two seconds a window otherwise).
-timeout 60 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||
-  fail "could not set up the Wine prefix for a display without a window manager"
-# The processes that made the prefix have no display; the window's start the server anew.
-timeout 60 wineserver -w || wineserver -k
+prepare_wine_prefix_for_display "$wine" || fail "the Wine prefix is not ready"
 
 echo "== Virtual display"
-number=99
-while [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-Xvfb ":$number" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$number"
-tries=0
-until xdotool getdisplaygeometry >/dev/null 2>&1; do
-  tries=$((tries + 1))
-  [ "$tries" -lt 100 ] || fail "Xvfb did not start"
-  sleep 0.1
-done
+start_virtual_display "$work/xvfb.log" || fail "no virtual display"
 
 # corvane.exe beside the stand-in dbx32.dll, as it stands beside the editor's; the designs in
 # folders of drive C:, where the files are written next to them.
@@ -346,14 +333,12 @@ echo "== The window's tests that need a display (DialogueWindowTest of corvane_t
 tests_exe=$build/tests/corvane_tests.exe
 [ -f "$tests_exe" ] || fail "$tests_exe not found; build all targets of $build first"
 (cd "$build/tests" && timeout 300 "$wine" corvane_tests.exe --gtest_filter='DialogueWindowTest.*' \
-  --gtest_brief=1 >"$work/window-tests.log" 2>&1) || {
+  --gtest_brief=1 --gtest_output="xml:Z:${work//\//\\}\\window-tests.xml" >"$work/window-tests.log" 2>&1) || {
   tr -d '\r' <"$work/window-tests.log" >&2
   fail "the window's tests failed"
 }
-if grep -q SKIPPED "$work/window-tests.log"; then
-  tr -d '\r' <"$work/window-tests.log" >&2
-  fail "the window's tests were skipped on the virtual display"
-fi
 grep -a '^\[  PASSED' "$work/window-tests.log" | tr -d '\r'
+# None may skip on the virtual display; any that does is named.
+"$root/.ci/skipped-tests" "the window's tests" "$work/window-tests.xml" || fail "the window's tests were skipped"
 
 echo "== corvane.exe under Wine: all checks passed"

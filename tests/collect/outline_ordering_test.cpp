@@ -10,8 +10,28 @@
 #include "collect/outline_reference.h"
 #include "collect/work_tables.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace corvane {
 namespace {
+
+// The processor time of this program so far, so that other work on the machine does not count.
+// On Windows clock() counts the time since the start instead, so the process's own times are
+// asked for there.
+double ProcessorSeconds() {
+#ifdef _WIN32
+    FILETIME created, exited, kernel, user;
+    if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0.0;
+    auto ticks = [](const FILETIME& time) {  // of 100 ns
+        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
+#else
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+#endif
+}
 
 std::string TableDump(const WorkTable& table) {
     std::string text;
@@ -103,10 +123,9 @@ TEST(OutlineOrdering, OrdersAHundredThousandSegmentsWellUnderASecond) {
     }
     grdPoint.appendRow("Fin");
     WorkTable grdPointTri = WorkTables{}.grdPointTri;
-    // Processor time, so that other work on the machine does not count.
-    const std::clock_t start = std::clock();
+    const double start = ProcessorSeconds();
     OrderOutlineRows(grdPoint, grdPointTri);
-    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    const double seconds = ProcessorSeconds() - start;
     EXPECT_EQ(grdPointTri.rowCount(), 1u + 100000u + 12501u);
     EXPECT_LT(seconds, 1.0);
 }

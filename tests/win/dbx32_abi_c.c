@@ -6,8 +6,8 @@
 /* The record sizes as C sees them, in the order of the operations table's records. */
 size_t Dbx32RecordSizesSeenFromC(size_t* sizes) {
     const size_t seen[] = {
-        sizeof(Dbx32Context),   sizeof(Dbx32DesignInfo), sizeof(Dbx32Layer),     sizeof(Dbx32Item),
-        sizeof(Dbx32Component), sizeof(Dbx32Pad),        sizeof(Dbx32PadStyle),  sizeof(Dbx32PadShape),
+        sizeof(Dbx32Context),   sizeof(Dbx32DesignInfo), sizeof(Dbx32Layer),    sizeof(Dbx32Item),
+        sizeof(Dbx32Component), sizeof(Dbx32Pad),        sizeof(Dbx32PadStyle), sizeof(Dbx32PadShape),
         sizeof(Dbx32Attribute), sizeof(Dbx32PolyPoint),
     };
     const size_t count = sizeof seen / sizeof seen[0];
