@@ -2,13 +2,13 @@
 // speed on a large board.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <random>
 #include <string>
 
 #include "collect/board_outline.h"
 #include "collect/outline_reference.h"
 #include "collect/work_tables.h"
+#include "support/time_limits.h"
 
 namespace corvane {
 namespace {
@@ -103,12 +103,13 @@ TEST(OutlineOrdering, OrdersAHundredThousandSegmentsWellUnderASecond) {
     }
     grdPoint.appendRow("Fin");
     WorkTable grdPointTri = WorkTables{}.grdPointTri;
-    // Processor time, so that other work on the machine does not count.
-    const std::clock_t start = std::clock();
+    const double start = testing::ProcessorSeconds();
     OrderOutlineRows(grdPoint, grdPointTri);
-    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    const double seconds = testing::ProcessorSeconds() - start;
     EXPECT_EQ(grdPointTri.rowCount(), 1u + 100000u + 12501u);
-    EXPECT_LT(seconds, 1.0);
+    // Well under a microsecond per segment takes 0.1 s; the limit leaves room for a slow machine.
+    EXPECT_LT(seconds, testing::TimeLimit(0.3));
+    RecordProperty("seconds", std::to_string(seconds));
 }
 
 }  // namespace

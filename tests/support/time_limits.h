@@ -1,0 +1,24 @@
+// Time limits of the tests that measure speed. They count the processor time of this process,
+// so that other work on a loaded machine does not count, and are multiplied by
+// CORVANE_TIME_FACTOR when CTest sets it: under user-mode emulation (the 32-bit Linux run under
+// qemu-i386-static) every instruction is translated first, which makes the same work several
+// times slower (see cmake/toolchain-i686-linux-gnu.cmake).
+#pragma once
+
+#include <cstdlib>
+#include <ctime>
+
+namespace corvane::testing {
+
+inline double ProcessorSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+inline double TimeLimitFactor() {
+    const char* text = std::getenv("CORVANE_TIME_FACTOR");
+    const double factor = text ? std::atof(text) : 1.0;
+    return factor >= 1.0 ? factor : 1.0;
+}
+
+// `seconds` of processor time on this machine natively, times the emulation factor.
+inline double TimeLimit(double seconds) { return seconds * TimeLimitFactor(); }
+
+}  // namespace corvane::testing
