@@ -190,7 +190,7 @@ void BM_OutlineOrdering(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_OutlineOrdering)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutlineOrdering)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The definition search of the component walk: one look-up per component, over a table of
 // N/5 definitions, in the order the design's components come.

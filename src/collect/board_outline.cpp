@@ -1,12 +1,15 @@
 #include "collect/board_outline.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
+#include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "collect/key_hash.h"
 #include "collect/table_rows.h"
 #include "dbx/number_text.h"
 #include "dbx/status_text.h"
@@ -74,13 +77,27 @@ void AddArc(Conversion& run, const DbxArcBlock& arc) {
 // the table for every step, the free rows are kept in a grid of window-sized cells, each cell
 // listing its rows in table order; a query looks at the 3 x 3 cells around the end point and
 // takes the smallest matching position. The result is the same row the scan would find.
+//
+// Each row's text is read once, into SegmentRow: its numbers, and the cells that the loop rows
+// repeat, copied side by side into one buffer. The loop itself reads no text cell and allocates
+// nothing per row: the grid and the rows of each segment are flat lists, found through tables of
+// 64-bit keys whose hash mixes all the bits (key_hash.h).
 
 struct SegmentRow {
     double x = 0;
     double y = 0;
     std::int64_t itemNo = 0;
+    std::int64_t angle = 0;    // the Angle cell's leading number, as a whole number
+    std::size_t vertexAt = 0;  // "Type TAB X TAB Y" of the row, in OutlineOrdering::m_vertexTexts
+    std::size_t vertexLength = 0;
+    bool flipsSign = false;  // the type ends in "2" and is no circle half
     bool used = false;
+    bool flagged = false;  // the Flag cell says "True"
 };
+
+// A row whose type ends in "2" was entered by the segment's second end; circle halves do not
+// count.
+bool FlipsSign(std::string_view type) { return !type.empty() && type.back() == '2' && type.substr(0, 6) != "Circle"; }
 
 class OutlineOrdering {
 public:
@@ -89,20 +106,33 @@ public:
     void run();
 
 private:
-    using Position = std::int64_t;  // table row of a segment row
+    using Position = std::size_t;  // table row of a segment row; 0: none
 
     void loadRows();
+    // Sorts the segment rows of the table and of m_rows alike: by X, then Y, ascending or
+    // descending, rows with equal keys in their order. The descending order is taken from the
+    // ascending one, which the rows then hold.
+    void sortAscending();
+    void sortDescendingFromAscending();
+    void applyOrder();
     void storeFlags();
-    std::uint64_t cellKey(double x, double y) const;
-    std::int64_t cellOf(double v) const { return static_cast<std::int64_t>(std::floor(v / kOutlineMatchWindowDbx)); }
+    static std::int64_t cellOf(double v) { return static_cast<std::int64_t>(std::floor(v / kOutlineMatchWindowDbx)); }
+    static std::uint64_t cellKey(std::int64_t cx, std::int64_t cy) {
+        return (static_cast<std::uint64_t>(cx) << 32) ^ (static_cast<std::uint64_t>(cy) & 0xffffffffu);
+    }
     void buildIndex();
     Position firstFreeRow();
     Position firstFreeRowNear(double ex, double ey);
-    Position freeRowWithItemNo(std::int64_t itemNo) const;
-    void use(Position row) { m_rows[static_cast<std::size_t>(row - 1)].used = true; }
-    const SegmentRow& row(Position p) const { return m_rows[static_cast<std::size_t>(p - 1)]; }
+    Position freeRowWithItemNo(const SegmentRow& of) const;
+    std::span<const Position> rowsOfSegment(const SegmentRow& of) const {
+        const std::uint32_t segment = m_segments.find(static_cast<std::uint64_t>(of.itemNo));
+        return std::span<const Position>(m_segmentRows)
+            .subspan(m_segmentStart[segment], m_segmentStart[segment + 1] - m_segmentStart[segment]);
+    }
+    void use(Position p) { m_rows[p - 1].used = true; }
+    const SegmentRow& row(Position p) const { return m_rows[p - 1]; }
 
-    void appendVertex(Position row, std::int64_t loop);
+    void appendLoopRow(const SegmentRow& vertex, std::int64_t loop, std::int64_t angle);
     void finishSegment(Position entered);
     void applySignRule();
     void commitPendingVertex();
@@ -111,60 +141,139 @@ private:
     WorkTable& m_grdPoint;
     WorkTable& m_grdPointTri;
     Position m_count = 0;
-    std::vector<SegmentRow> m_rows;                                      // by table position - 1
-    std::unordered_map<std::int64_t, std::vector<Position>> m_byItemNo;  // rows of one segment
-    struct Cell {
-        std::vector<Position> rows;  // table order
-        std::size_t head = 0;        // rows before it are all used
-    };
-    std::unordered_map<std::uint64_t, Cell> m_cells;
+    std::vector<SegmentRow> m_rows;  // by table position - 1
+    std::string m_vertexTexts;
+    std::vector<Position> m_order;     // a sort's order of the positions - 1
+    std::vector<SegmentRow> m_sorted;  // m_rows in that order
+    std::string m_line;                // the loop row being written
+    // The rows of each segment (same ItemNo), in table order: segment s holds
+    // m_segmentRows[m_segmentStart[s] .. m_segmentStart[s + 1]).
+    KeyNumbers64 m_segments;
+    std::vector<std::size_t> m_segmentStart;
+    std::vector<Position> m_segmentRows;
+    // The free rows of each grid cell, in table order, the same way; m_cellHead[c]: the rows of
+    // cell c before it are all used.
+    KeyNumbers64 m_cells;
+    std::vector<std::size_t> m_cellStart;
+    std::vector<std::size_t> m_cellHead;
+    std::vector<Position> m_cellRows;
+    std::vector<std::uint32_t> m_numberOf;  // by position - 1: the row's segment, then its cell
+    std::vector<std::size_t> m_fill;        // where the next row of each list goes
     Position m_firstFreeCandidate = 1;
 
     // The vertex row waiting for its angle, and the carried angle.
-    bool m_hasPending = false;
-    std::string m_pendingType;
-    std::string m_pendingX;
-    std::string m_pendingY;
+    Position m_pending = 0;
     std::int64_t m_pendingLoop = 0;
-    std::string m_lastCommittedType;  // Type of the last row appended to grdPointTri
+    bool m_lastCommittedFlips = false;  // for the type of the last row appended to grdPointTri
     std::int64_t m_carried = 0;
     double m_ex = 0;
     double m_ey = 0;
 };
 
 void OutlineOrdering::loadRows() {
-    m_rows.assign(static_cast<std::size_t>(m_count), SegmentRow{});
-    m_byItemNo.clear();
+    m_rows.assign(m_count, SegmentRow{});
+    m_vertexTexts.clear();
+    std::array<std::string_view, 6> cells;
     for (Position p = 1; p <= m_count; ++p) {
-        SegmentRow& r = m_rows[static_cast<std::size_t>(p - 1)];
-        const auto table = static_cast<std::size_t>(p);
-        r.x = LeadingNumber(m_grdPoint.cell(table, 1));
-        r.y = LeadingNumber(m_grdPoint.cell(table, 2));
-        r.itemNo = static_cast<std::int64_t>(LeadingNumber(m_grdPoint.cell(table, 3)));
-        r.used = m_grdPoint.cell(table, 5) == kTrue;
-        m_byItemNo[r.itemNo].push_back(p);
+        SegmentRow& r = m_rows[p - 1];
+        m_grdPoint.cells(p, cells);
+        r.x = LeadingNumber(cells[1]);
+        r.y = LeadingNumber(cells[2]);
+        r.itemNo = static_cast<std::int64_t>(LeadingNumber(cells[3]));
+        r.angle = static_cast<std::int64_t>(LeadingNumber(cells[4]));
+        r.flagged = cells[5] == kTrue;
+        r.used = r.flagged;
+        r.flipsSign = FlipsSign(cells[0]);
+        r.vertexAt = m_vertexTexts.size();
+        m_vertexTexts.append(cells[0]).append(1, '\t').append(cells[1]).append(1, '\t').append(cells[2]);
+        r.vertexLength = m_vertexTexts.size() - r.vertexAt;
     }
+    m_firstFreeCandidate = 1;
+}
+
+// As WorkTable::sortRows would sort them on the X and Y columns: their leading numbers, the
+// rows of equal keys kept in their order.
+void OutlineOrdering::sortAscending() {
+    m_order.resize(m_count);
+    for (std::size_t i = 0; i < m_count; ++i) m_order[i] = i;
+    std::sort(m_order.begin(), m_order.end(), [&](std::size_t a, std::size_t b) {
+        const SegmentRow& ra = m_rows[a];
+        const SegmentRow& rb = m_rows[b];
+        if (ra.x != rb.x) return ra.x < rb.x;
+        if (ra.y != rb.y) return ra.y < rb.y;
+        return a < b;
+    });
+    applyOrder();
+}
+
+// The rows hold the ascending order, so the stable descending one is the runs of equal keys in
+// the reverse order, each run keeping its own order.
+void OutlineOrdering::sortDescendingFromAscending() {
+    m_order.clear();
+    std::size_t runEnd = m_count;
+    while (runEnd > 0) {
+        std::size_t runBegin = runEnd - 1;
+        while (runBegin > 0 && m_rows[runBegin - 1].x == m_rows[runEnd - 1].x &&
+               m_rows[runBegin - 1].y == m_rows[runEnd - 1].y) {
+            --runBegin;
+        }
+        for (std::size_t i = runBegin; i < runEnd; ++i) m_order.push_back(i);
+        runEnd = runBegin;
+    }
+    applyOrder();
+}
+
+void OutlineOrdering::applyOrder() {
+    m_grdPoint.reorderRows(1, m_order);
+    m_sorted.resize(m_count);
+    for (std::size_t i = 0; i < m_count; ++i) m_sorted[i] = m_rows[m_order[i]];
+    m_rows.swap(m_sorted);
     m_firstFreeCandidate = 1;
 }
 
 void OutlineOrdering::storeFlags() {
     for (Position p = 1; p <= m_count; ++p) {
-        const auto table = static_cast<std::size_t>(p);
-        if (row(p).used && m_grdPoint.cell(table, 5) != kTrue) m_grdPoint.setCell(table, 5, kTrue);
+        SegmentRow& r = m_rows[p - 1];
+        if (r.used && !r.flagged) {
+            m_grdPoint.setCell(p, 5, kTrue);
+            r.flagged = true;
+        }
     }
 }
 
-std::uint64_t OutlineOrdering::cellKey(double x, double y) const {
-    const auto cx = static_cast<std::uint64_t>(cellOf(x));
-    const auto cy = static_cast<std::uint64_t>(cellOf(y));
-    return (cx << 32) ^ (cy & 0xffffffffu);
-}
-
+// Counting sorts into flat lists: the numbers of the keys, how many rows each has, where each
+// list starts, then the rows in table order.
 void OutlineOrdering::buildIndex() {
-    m_cells.clear();
+    m_numberOf.resize(m_count);
+
+    m_segments.reset(m_count);
+    for (Position p = 1; p <= m_count; ++p)
+        m_numberOf[p - 1] = m_segments.add(static_cast<std::uint64_t>(row(p).itemNo));
+    m_segmentStart.assign(std::size_t{m_segments.size()} + 1, 0);
+    for (Position p = 1; p <= m_count; ++p) ++m_segmentStart[m_numberOf[p - 1] + 1];
+    for (std::size_t s = 0; s < m_segments.size(); ++s) m_segmentStart[s + 1] += m_segmentStart[s];
+    m_segmentRows.resize(m_count);
+    m_fill.assign(m_segmentStart.begin(), m_segmentStart.end() - 1);
+    for (Position p = 1; p <= m_count; ++p) m_segmentRows[m_fill[m_numberOf[p - 1]]++] = p;
+
+    m_cells.reset(m_count);
+    std::size_t freeRows = 0;
     for (Position p = 1; p <= m_count; ++p) {
-        if (!row(p).used) m_cells[cellKey(row(p).x, row(p).y)].rows.push_back(p);
+        if (row(p).used) continue;
+        m_numberOf[p - 1] = m_cells.add(cellKey(cellOf(row(p).x), cellOf(row(p).y)));
+        ++freeRows;
     }
+    m_cellStart.assign(std::size_t{m_cells.size()} + 1, 0);
+    for (Position p = 1; p <= m_count; ++p) {
+        if (!row(p).used) ++m_cellStart[m_numberOf[p - 1] + 1];
+    }
+    for (std::size_t c = 0; c < m_cells.size(); ++c) m_cellStart[c + 1] += m_cellStart[c];
+    m_cellRows.resize(freeRows);
+    m_fill.assign(m_cellStart.begin(), m_cellStart.end() - 1);
+    for (Position p = 1; p <= m_count; ++p) {
+        if (!row(p).used) m_cellRows[m_fill[m_numberOf[p - 1]]++] = p;
+    }
+    m_cellHead.assign(m_cellStart.begin(), m_cellStart.end() - 1);
 }
 
 OutlineOrdering::Position OutlineOrdering::firstFreeRow() {
@@ -178,14 +287,13 @@ OutlineOrdering::Position OutlineOrdering::firstFreeRowNear(double ex, double ey
     const std::int64_t cy = cellOf(ey);
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
         for (std::int64_t dy = -1; dy <= 1; ++dy) {
-            const auto key =
-                (static_cast<std::uint64_t>(cx + dx) << 32) ^ (static_cast<std::uint64_t>(cy + dy) & 0xffffffffu);
-            const auto found = m_cells.find(key);
-            if (found == m_cells.end()) continue;
-            Cell& cell = found->second;
-            while (cell.head < cell.rows.size() && row(cell.rows[cell.head]).used) ++cell.head;
-            for (std::size_t i = cell.head; i < cell.rows.size(); ++i) {
-                const Position p = cell.rows[i];
+            const std::uint32_t cell = m_cells.find(cellKey(cx + dx, cy + dy));
+            if (cell == KeyNumbers64::kNone) continue;
+            std::size_t& head = m_cellHead[cell];
+            const std::size_t end = m_cellStart[cell + 1];
+            while (head < end && row(m_cellRows[head]).used) ++head;
+            for (std::size_t i = head; i < end; ++i) {
+                const Position p = m_cellRows[i];
                 if (best != 0 && p >= best) break;
                 const SegmentRow& r = row(p);
                 if (r.used) continue;
@@ -200,51 +308,45 @@ OutlineOrdering::Position OutlineOrdering::firstFreeRowNear(double ex, double ey
     return best;
 }
 
-OutlineOrdering::Position OutlineOrdering::freeRowWithItemNo(std::int64_t itemNo) const {
-    Position best = 0;
-    const auto found = m_byItemNo.find(itemNo);
-    if (found == m_byItemNo.end()) return 0;
-    for (Position p : found->second) {
-        if (!row(p).used && (best == 0 || p < best)) best = p;
+OutlineOrdering::Position OutlineOrdering::freeRowWithItemNo(const SegmentRow& of) const {
+    for (Position p : rowsOfSegment(of)) {
+        if (!row(p).used) return p;
     }
-    return best;
+    return 0;
+}
+
+void OutlineOrdering::appendLoopRow(const SegmentRow& vertex, std::int64_t loop, std::int64_t angle) {
+    m_line.assign(m_vertexTexts, vertex.vertexAt, vertex.vertexLength);
+    char digits[24];
+    m_line.push_back('\t');
+    m_line.append(digits, std::to_chars(digits, digits + sizeof digits, loop).ptr);
+    m_line.push_back('\t');
+    m_line.append(digits, std::to_chars(digits, digits + sizeof digits, angle).ptr);
+    m_grdPointTri.appendRow(m_line);
+    m_lastCommittedFlips = vertex.flipsSign;
 }
 
 void OutlineOrdering::commitPendingVertex() {
-    if (!m_hasPending) return;
-    m_grdPointTri.appendRow(
-        JoinCells({m_pendingType, m_pendingX, m_pendingY, FormatInteger(m_pendingLoop), FormatInteger(m_carried)}));
-    m_lastCommittedType = m_pendingType;
-    m_hasPending = false;
-}
-
-void OutlineOrdering::appendVertex(Position p, std::int64_t loop) {
-    const auto table = static_cast<std::size_t>(p);
-    m_pendingType.assign(m_grdPoint.cell(table, 0));
-    m_pendingX.assign(m_grdPoint.cell(table, 1));
-    m_pendingY.assign(m_grdPoint.cell(table, 2));
-    m_pendingLoop = loop;
-    m_hasPending = true;
+    if (m_pending == 0) return;
+    appendLoopRow(row(m_pending), m_pendingLoop, m_carried);
+    m_pending = 0;
 }
 
 // The angle of a segment is negated when the segment was entered by its second end, that is
 // when the vertex row before the one being written came from a "...2" row; circle halves keep
 // their sign.
 void OutlineOrdering::applySignRule() {
-    const std::string& type = m_lastCommittedType;
-    const bool endsIn2 = !type.empty() && type.back() == '2';
-    const bool circle = type.rfind("Circle", 0) == 0;
-    if (endsIn2 && !circle) m_carried = -m_carried;
+    if (m_lastCommittedFlips) m_carried = -m_carried;
 }
 
 void OutlineOrdering::finishSegment(Position entered) {
-    const Position partner = freeRowWithItemNo(row(entered).itemNo);
+    const Position partner = freeRowWithItemNo(row(entered));
     std::int64_t partnerAngle = 0;
     if (partner != 0) {
         use(partner);
         m_ex = row(partner).x;
         m_ey = row(partner).y;
-        partnerAngle = static_cast<std::int64_t>(LeadingNumber(m_grdPoint.cell(static_cast<std::size_t>(partner), 4)));
+        partnerAngle = row(partner).angle;
     }
     applySignRule();
     commitPendingVertex();  // the row appended for `entered` receives the carried angle
@@ -253,21 +355,18 @@ void OutlineOrdering::finishSegment(Position entered) {
 
 void OutlineOrdering::closeLoop(Position start, std::int64_t loop) {
     applySignRule();
-    const auto table = static_cast<std::size_t>(start);
-    m_grdPointTri.appendRow(JoinCells({m_grdPoint.cell(table, 0), m_grdPoint.cell(table, 1), m_grdPoint.cell(table, 2),
-                                       FormatInteger(loop), FormatInteger(m_carried)}));
-    m_lastCommittedType.assign(m_grdPoint.cell(table, 0));
+    appendLoopRow(row(start), loop, m_carried);
     m_carried = 0;
 }
 
 void OutlineOrdering::run() {
     const std::size_t rows = m_grdPoint.rowCount();
-    m_count = rows >= 2 ? static_cast<Position>(rows - 2) : 0;  // without the header and the "Fin" row
-    if (m_count <= 0) return;
-    m_grdPoint.sortRows(1, static_cast<std::size_t>(m_count), 1, 2, true);
+    m_count = rows >= 2 ? rows - 2 : 0;  // without the header and the "Fin" row
+    if (m_count == 0) return;
     loadRows();
+    sortAscending();
     buildIndex();
-    m_lastCommittedType.assign(m_grdPointTri.cell(m_grdPointTri.rowCount() - 1, 0));
+    m_lastCommittedFlips = FlipsSign(m_grdPointTri.cell(m_grdPointTri.rowCount() - 1, 0));
     std::int64_t loop = 0;
     m_carried = 0;
     for (;;) {
@@ -275,28 +374,29 @@ void OutlineOrdering::run() {
         if (k == 0) break;
         // The loop's direction comes from its first segment.
         Position start = k;
-        for (Position p : m_byItemNo[row(k).itemNo]) {
+        for (Position p : rowsOfSegment(row(k))) {
             if (p != k && !row(p).used && p > k) {
                 if (row(p).x <= row(k).x && row(p).y >= row(k).y) start = p;
                 break;
             }
         }
         use(start);
-        appendVertex(start, loop);
+        m_pending = start;
+        m_pendingLoop = loop;
         finishSegment(start);
         for (;;) {
             const Position next = firstFreeRowNear(m_ex, m_ey);
             if (next == 0) break;
             use(next);
-            appendVertex(next, loop);
+            m_pending = next;
+            m_pendingLoop = loop;
             finishSegment(next);
         }
         closeLoop(start, loop);
         ++loop;
         if (loop == 1) {
             storeFlags();
-            m_grdPoint.sortRows(1, static_cast<std::size_t>(m_count), 1, 2, false);
-            loadRows();
+            sortDescendingFromAscending();
             buildIndex();
         }
     }

@@ -72,17 +72,34 @@ std::string_view WorkTable::cell(std::size_t row, std::size_t column) const {
     return rowText.substr(begin, end - begin);
 }
 
+void WorkTable::cells(std::size_t row, std::span<std::string_view> out) const {
+    const std::string_view rowText = row < m_rows.size() ? text(m_rows[row]) : std::string_view();
+    std::size_t at = 0;
+    bool ended = row >= m_rows.size();
+    for (std::size_t column = 0; column < out.size(); ++column) {
+        if (ended || column >= m_columnCount) {
+            out[column] = {};
+            continue;
+        }
+        const std::size_t begin = at;
+        while (at < rowText.size() && rowText[at] != '\t') ++at;
+        out[column] = rowText.substr(begin, at - begin);
+        if (at == rowText.size()) ended = true;
+        ++at;
+    }
+}
+
 void WorkTable::setCell(std::size_t row, std::size_t column, std::string_view cellText) {
     assert(column < m_columnCount && "a cell beyond the table's columns");
-    std::string rowText(text(m_rows.at(row)));
-    auto [begin, end] = CellRange(rowText, column);
+    m_scratch.assign(text(m_rows.at(row)));
+    auto [begin, end] = CellRange(m_scratch, column);
     if (begin == std::string::npos) {
-        const std::size_t tabs = static_cast<std::size_t>(std::count(rowText.begin(), rowText.end(), '\t'));
-        rowText.append(column - tabs, '\t');
-        begin = end = rowText.size();
+        const std::size_t tabs = static_cast<std::size_t>(std::count(m_scratch.begin(), m_scratch.end(), '\t'));
+        m_scratch.append(column - tabs, '\t');
+        begin = end = m_scratch.size();
     }
-    rowText.replace(begin, end - begin, cellText);
-    m_rows[row] = store(rowText);
+    m_scratch.replace(begin, end - begin, cellText);
+    m_rows[row] = store(m_scratch);
 }
 
 // Cells beyond the column count are not kept.
@@ -116,6 +133,14 @@ void WorkTable::sortRows(std::size_t first, std::size_t last, std::size_t firstK
     sorted.reserve(count);
     for (std::size_t index : order) sorted.push_back(m_rows[first + index]);
     std::copy(sorted.begin(), sorted.end(), m_rows.begin() + static_cast<std::ptrdiff_t>(first));
+}
+
+void WorkTable::reorderRows(std::size_t first, std::span<const std::size_t> order) {
+    assert(first + order.size() <= m_rows.size() && "rows beyond the table");
+    std::vector<RowSpan> moved;
+    moved.reserve(order.size());
+    for (std::size_t index : order) moved.push_back(m_rows[first + index]);
+    std::copy(moved.begin(), moved.end(), m_rows.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@ public:
 
     // The cell's text; a cell never written is empty, and so is one outside the table.
     std::string_view cell(std::size_t row, std::size_t column) const;
+    // The first out.size() cells of the row in one pass over its text, as cell() gives them.
+    void cells(std::size_t row, std::span<std::string_view> out) const;
     // The row must exist and the column lie within the column count.
     void setCell(std::size_t row, std::size_t column, std::string_view text);
 
@@ -35,6 +38,10 @@ public:
     // counts as 0). Stable in both directions: rows with equal keys keep their relative order.
     // An empty range of rows or keys sorts nothing.
     void sortRows(std::size_t first, std::size_t last, std::size_t firstKey, std::size_t lastKey, bool ascending);
+
+    // Puts rows first.. in the given order: row first + i becomes the row that was at
+    // first + order[i]. `order` must be a permutation of 0..order.size() - 1 within the table.
+    void reorderRows(std::size_t first, std::span<const std::size_t> order);
 
     // The whole row as cells joined by TAB (trailing empty cells may be left out).
     std::string_view rowText(std::size_t row) const { return text(m_rows[row]); }
@@ -59,6 +66,7 @@ private:
     // text changes is stored anew; the old text stays unused in its block.
     std::vector<std::string> m_blocks;
     std::vector<RowSpan> m_rows;
+    std::string m_scratch;  // setCell builds the new row text here: no allocation per call
 };
 
 }  // namespace corvane

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <random>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "phase_design_text.h"
 #include "support/conversion_harness.h"
+#include "support/time_limits.h"
 
 namespace corvane {
 namespace {
@@ -419,13 +419,13 @@ TEST(ComponentWalkScale, HundredThousandComponentsWellUnderASecond) {
         design.components.push_back(std::move(c));
     }
     ConversionHarness h(design.json());
-    const auto start = std::chrono::steady_clock::now();
+    const double start = testing::ProcessorSeconds();
     CollectComponents(h.run);
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const double seconds = testing::ProcessorSeconds() - start;
     EXPECT_EQ(h.tables.grdCompInst.rowCount(), kComponents + 1u);
     EXPECT_EQ(h.tables.grdCompDef.rowCount(), kTypes + kTypesWithTwoHeights + 1u);
-    EXPECT_LT(elapsed.count(), 1.0);
-    RecordProperty("seconds", std::to_string(elapsed.count()));
+    EXPECT_LT(seconds, testing::TimeLimit(1.0));
+    RecordProperty("seconds", std::to_string(seconds));
 }
 
 }  // namespace

@@ -2,36 +2,16 @@
 // speed on a large board.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <random>
 #include <string>
 
 #include "collect/board_outline.h"
 #include "collect/outline_reference.h"
 #include "collect/work_tables.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "support/time_limits.h"
 
 namespace corvane {
 namespace {
-
-// The processor time of this program so far, so that other work on the machine does not count.
-// On Windows clock() counts the time since the start instead, so the process's own times are
-// asked for there.
-double ProcessorSeconds() {
-#ifdef _WIN32
-    FILETIME created, exited, kernel, user;
-    if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0.0;
-    auto ticks = [](const FILETIME& time) {  // of 100 ns
-        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    };
-    return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
-#else
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-#endif
-}
 
 std::string TableDump(const WorkTable& table) {
     std::string text;
@@ -123,11 +103,13 @@ TEST(OutlineOrdering, OrdersAHundredThousandSegmentsWellUnderASecond) {
     }
     grdPoint.appendRow("Fin");
     WorkTable grdPointTri = WorkTables{}.grdPointTri;
-    const double start = ProcessorSeconds();
+    const double start = testing::ProcessorSeconds();
     OrderOutlineRows(grdPoint, grdPointTri);
-    const double seconds = ProcessorSeconds() - start;
+    const double seconds = testing::ProcessorSeconds() - start;
     EXPECT_EQ(grdPointTri.rowCount(), 1u + 100000u + 12501u);
-    EXPECT_LT(seconds, 1.0);
+    // Well under a microsecond per segment takes 0.1 s; the limit leaves room for a slow machine.
+    EXPECT_LT(seconds, testing::TimeLimit(0.3));
+    RecordProperty("seconds", std::to_string(seconds));
 }
 
 }  // namespace

@@ -58,6 +58,40 @@ TEST_F(LoadDesignTest, NamesTheFileItCannotRead) {
     }
 }
 
+// A file far larger than the 32-bit build can hold in memory is refused before it is read, with
+// a message; the 64-bit build reads it (and here fails on its content). The files are sparse.
+struct TooLargeCase {
+    const char* name;
+    const char* start;
+    std::uintmax_t mebibytes;
+    const char* message;  // on a 32-bit build
+};
+
+void PrintTo(const TooLargeCase& c, std::ostream* out) { *out << c.name; }
+
+class LoadDesignTooLarge : public LoadDesignTest, public ::testing::WithParamInterface<TooLargeCase> {};
+
+TEST_P(LoadDesignTooLarge, IsRefusedBeforeReadingOnA32BitBuild) {
+    if (sizeof(void*) > 4) GTEST_SKIP() << "a 64-bit build has the address space";
+    const TooLargeCase& c = GetParam();
+    const std::string path = write("large", c.start);
+    std::filesystem::resize_file(path, c.mebibytes * 1024 * 1024);
+    try {
+        LoadDesign(path);
+        FAIL() << "read";
+    } catch (const DesignError& e) {
+        EXPECT_EQ(std::string(e.what()), path + ": too large for the 32-bit build: " + c.message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadDesignTooLarge,
+    ::testing::Values(TooLargeCase{"description", "  {\"layers\": [", 1100,
+                                   "1100 MiB, where a design description of up to 768 MiB fits in its 2 GB of memory"},
+                      TooLargeCase{"kicad_board", "\n(kicad_pcb (version 20211014)", 300,
+                                   "300 MiB, where a KiCad board of up to 256 MiB fits in its 2 GB of memory"}),
+    [](const ::testing::TestParamInfo<TooLargeCase>& param) { return std::string(param.param.name); });
+
 TEST(IsSexprText, LooksAtTheFirstCharacterAfterWhiteSpace) {
     EXPECT_TRUE(IsSexprText("(kicad_pcb)"));
     EXPECT_TRUE(IsSexprText(" \r\n\t("));

@@ -1,5 +1,6 @@
-# GoogleTest for the cross compiler: there is no prebuilt one, so it is built from the sources
-# that Debian's googletest package installs; it names its targets as find_package(GTest) does.
+# GoogleTest for a cross build (Windows, or 32-bit Linux): there is no prebuilt one for it, so it is
+# built from the sources that Debian's googletest package installs; it names its targets as
+# find_package(GTest) does.
 set(corvane_googletest_source /usr/src/googletest/googletest)
 if(NOT EXISTS ${corvane_googletest_source}/CMakeLists.txt)
   message(FATAL_ERROR "The Windows tests need the GoogleTest sources in ${corvane_googletest_source} "
