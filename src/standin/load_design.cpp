@@ -68,6 +68,7 @@ bool IsSexprText(std::string_view text) {
 }
 
 Design LoadDesign(const std::string& path) {
+    CheckSizeFor32BitBuild(path);
     Design design = [&] {
         const DesignFileText file(path);
         const std::string_view text = file.text();
@@ -118,13 +119,6 @@ void EnterWorkingFolder(const Design& design) {
     std::error_code error;
     fs::current_path(design.workingFolder, error);
     if (error) throw DesignError(design.workingFolder + ": cannot work from this folder: " + error.message());
-}
-
-CheckSizeFor32BitBuild(path);
-const DesignFileText file(path);
-const std::string_view text = file.text();
-if (IsSexprText(text)) return ParseKicadBoard(text, path);
-return ParseDesignDescription(text, path);
 }
 
 }  // namespace corvane
