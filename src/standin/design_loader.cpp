@@ -13,16 +13,9 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
-
-#if defined(__unix__) || defined(__APPLE__)
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#define CORVANE_MAPPED_FILES 1
-#endif
 
 namespace corvane {
 namespace {
@@ -263,9 +256,9 @@ public:
     }
     std::string text(const JsonValue& value, const JsonPath& at) const {
         if (!value.isString()) fail(at, kExpectText);
-        const std::string_view s = value.text();
-        if (s.find('\0') != std::string_view::npos) fail(at, "expected a text without NUL characters");
-        return std::string(s);
+        // A NUL and what follows go into the record's field as bytes, as the editor's may hold
+        // them; the program reads a field up to its first NUL.
+        return std::string(value.text());
     }
     DesignPoint point(const JsonValue& value, const JsonPath& at) const {
         DesignPoint p;
@@ -524,8 +517,8 @@ void DescriptionReader::readComponent(const JsonValue& value, const JsonPath& at
     component.patternName = f.text("pattern");
     component.origin = f.point("at");
     component.rotationTenths = f.int32Or("rotation", 0);
+    // Any 32-bit value, as the editor's record may carry: 0 is the top, 1 the bottom.
     component.isFlipped = f.int32Or("flipped", 0);
-    if (component.isFlipped != 0 && component.isFlipped != 1) fail(f.at("flipped"), "expected 0 (top) or 1 (bottom)");
 
     component.attributes.begin = static_cast<std::uint32_t>(m_design.attributes.size());
     if (const std::optional<JsonValue> attributes = f.list("attributes")) {
@@ -773,14 +766,39 @@ private:
             m_state = State::AtTopValue;
             return true;
         }
-        // The members so far of the innermost object, which are all complete.
-        for (std::uint32_t done = m_stack.back() + 1; done < m_tape.size(); done = m_tape.node(done).end) {
-            if (JsonValue(m_tape, done).key() == key) {
-                m_reader.failAt(pathOfOpenValue() + "." + std::string(key), "duplicate key");
-            }
+        const std::uint32_t object = m_stack.back();
+        if (m_indexedObjects.contains(object)) {
+            if (m_indexedKeys.contains({object, key})) failDuplicateKey(key);
+            m_key = inDocument ? key : m_tape.keep(key);
+            m_indexedKeys.insert({object, m_key});
+            return true;
+        }
+        // The members so far of the innermost object, which are all complete. An object with
+        // many members gets an index of its keys, so that a large one costs linear time.
+        std::size_t members = 0;
+        for (std::uint32_t done = object + 1; done < m_tape.size(); done = m_tape.node(done).end, ++members) {
+            if (JsonValue(m_tape, done).key() == key) failDuplicateKey(key);
         }
         m_key = inDocument ? key : m_tape.keep(key);
+        if (members >= kMembersScanned) {
+            m_indexedObjects.insert(object);
+            for (std::uint32_t done = object + 1; done < m_tape.size(); done = m_tape.node(done).end) {
+                m_indexedKeys.insert({object, JsonValue(m_tape, done).key()});
+            }
+            m_indexedKeys.insert({object, m_key});
+        }
         return true;
+    }
+
+    [[noreturn]] void failDuplicateKey(std::string_view key) {
+        m_reader.failAt(pathOfOpenValue() + "." + std::string(key), "duplicate key");
+    }
+
+    // A fresh tape for the next value, and no key index of the values before.
+    void clearTape() {
+        m_tape.clear();
+        m_indexedObjects.clear();
+        m_indexedKeys.clear();
     }
 
     bool scalar(const Scalar& value) {
@@ -793,7 +811,7 @@ private:
                 if (IsList(m_topKey)) failTop(kExpectArray);
                 put(value);
                 m_reader.readTopValue(m_topKey, JsonValue(m_tape, 0));
-                m_tape.clear();
+                clearTape();
                 m_state = State::InTop;
                 return true;
             default:
@@ -817,7 +835,7 @@ private:
     // open container.
     std::uint32_t add(Kind kind) {
         if (m_stack.empty()) {
-            m_tape.clear();
+            clearTape();
             return m_tape.add(kind, {});
         }
         JsonTape::Node& parent = m_tape.node(m_stack.back());
@@ -847,7 +865,7 @@ private:
             m_reader.readTopValue(m_topKey, root);
             m_state = State::InTop;
         }
-        m_tape.clear();
+        clearTape();
         return true;
     }
 
@@ -910,6 +928,21 @@ private:
     JsonTape m_tape;
     std::vector<std::uint32_t> m_stack;  // the open containers, outermost first
     std::string_view m_key;              // the key of the next member
+
+    // Objects of more members than a scan is cheap for, and the keys of their members.
+    static constexpr std::size_t kMembersScanned = 16;
+    struct ObjectKey {
+        std::uint32_t object;
+        std::string_view key;
+        bool operator==(const ObjectKey&) const = default;
+    };
+    struct ObjectKeyHash {
+        std::size_t operator()(const ObjectKey& k) const noexcept {
+            return std::hash<std::string_view>{}(k.key) ^ (std::size_t{k.object} * 0x9E3779B1u);
+        }
+    };
+    std::unordered_set<std::uint32_t> m_indexedObjects;
+    std::unordered_set<ObjectKey, ObjectKeyHash> m_indexedKeys;
 };
 
 // Reads the usual form of a description several times faster than the JSON library: plain JSON
@@ -1244,30 +1277,9 @@ std::string ReadDesignFile(const std::string& path) {
     return text;
 }
 
-DesignFileText::DesignFileText(const std::string& path) {
-#ifdef CORVANE_MAPPED_FILES
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        struct stat status {};
-        if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-            const auto size = static_cast<std::size_t>(status.st_size);
-            void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, descriptor, 0);
-            if (mapped != MAP_FAILED) {
-                m_mapped = static_cast<const char*>(mapped);
-                m_mappedSize = size;
-            }
-        }
-        ::close(descriptor);
-    }
-#endif
-    if (!m_mapped) m_read = ReadDesignFile(path);
-}
-
-DesignFileText::~DesignFileText() {
-#ifdef CORVANE_MAPPED_FILES
-    if (m_mapped) ::munmap(const_cast<char*>(m_mapped), m_mappedSize);
-#endif
-}
+// Read, not mapped: a file cut short while it is read gives what was read (and then its
+// message), where a mapped file would end the program.
+DesignFileText::DesignFileText(const std::string& path) : m_read(ReadDesignFile(path)) {}
 
 Design LoadDesignDescription(const std::string& path) {
     const DesignFileText file(path);

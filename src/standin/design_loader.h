@@ -37,22 +37,15 @@ Design ParseDesignDescriptionPlain(std::string_view text, std::string_view name)
 // it cannot be read.
 std::string ReadDesignFile(const std::string& path);
 
-// The whole content of the file at `path`, like ReadDesignFile, but a regular file is mapped
-// into memory instead of copied: for a description of a hundred megabytes, copying costs more
-// than reading it. Whatever cannot be mapped is read with ReadDesignFile, whose errors it
-// throws. The file must not be cut short while it is mapped.
+// The whole content of the file at `path`, read into one buffer (ReadDesignFile, whose errors it
+// throws). The file is not mapped: a file cut short while it is read must not end the program.
 class DesignFileText {
 public:
     explicit DesignFileText(const std::string& path);
-    ~DesignFileText();
-    DesignFileText(const DesignFileText&) = delete;
-    DesignFileText& operator=(const DesignFileText&) = delete;
 
-    std::string_view text() const { return m_mapped ? std::string_view(m_mapped, m_mappedSize) : m_read; }
+    std::string_view text() const { return m_read; }
 
 private:
-    const char* m_mapped = nullptr;
-    std::size_t m_mappedSize = 0;
     std::string m_read;
 };
 

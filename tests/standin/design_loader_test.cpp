@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/time_limits.h"
+
 namespace corvane {
 namespace {
 
@@ -72,8 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"element_is_number", R"({"layers": [3]})", "board.json: layers[0]: expected an object"},
         BrokenCase{"element_is_array", R"({"items": [[]]})", "board.json: items[0]: expected an object"},
         BrokenCase{"design_file_number", R"({"designFile": 5})", "board.json: designFile: expected a text"},
-        BrokenCase{"design_file_nul", R"({"designFile": "a\u0000b"})",
-                   "board.json: designFile: expected a text without NUL characters"},
         BrokenCase{"origin_one_number", R"({"relativeOrigin": [1]})",
                    "board.json: relativeOrigin: expected [x, y] with 32-bit integers"},
         BrokenCase{"origin_object", R"({"relativeOrigin": {"x": 1}})",
@@ -142,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"components": [{"refDes": "U1", "type": "7400",)"
                    R"( "pattern": "DIP14", "at": [0, 3000000000]}]})",
                    "board.json: components[0].at: expected [x, y] with 32-bit integers"},
-        BrokenCase{"component_flipped_two", Components(R"(, "flipped": 2)"),
-                   "board.json: components[0].flipped: expected 0 (top) or 1 (bottom)"},
+        BrokenCase{"component_flipped_too_large", Components(R"(, "flipped": 2147483648)"),
+                   "board.json: components[0].flipped: expected a 32-bit integer"},
         BrokenCase{"component_pads_object", Components(R"(, "pads": {})"),
                    "board.json: components[0].pads: expected an array"},
         BrokenCase{"pad_at_three_numbers", Components(R"(, "pads": [{"style": 1, "at": [0, 0, 0], "pin": 1}])"),
@@ -193,6 +193,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // --- What a good description gives ---------------------------------------------------------
+
+// An object of many members: a key repeated far from its first use is still found, and the
+// check costs linear time (80,000 keys took over a minute when each key was compared with all
+// the keys before it).
+TEST(DesignLoaderTest, RepeatedKeysOfAHugeObjectAreFoundInLinearTime) {
+    constexpr int kKeys = 80000;
+    std::string text = R"({"layers": [{)";
+    for (int i = 0; i < kKeys; ++i) text += "\"k" + std::to_string(i) + "\": 0, ";
+    text += R"("k17": 1}]})";
+    for (const auto parse : {&ParseDesignDescription, &ParseDesignDescriptionPlain}) {
+        const double start = testing::ProcessorSeconds();
+        try {
+            parse(text, "board.json");
+            FAIL() << "accepted";
+        } catch (const DesignError& e) {
+            EXPECT_EQ(std::string(e.what()), "board.json: layers[0].k17: duplicate key");
+        }
+        EXPECT_LT(testing::ProcessorSeconds() - start, testing::TimeLimit(1.0));
+    }
+}
+
+// What the editor's records can carry is served: any 32-bit side value, and texts with bytes
+// after a NUL.
+TEST(DesignLoaderTest, ServesEveryValueTheEditorCanSend) {
+    const Design design = ParseDesignDescription(
+        R"({"components": [{"refDes": "U\u0000X", "type": "T", "pattern": "P", "at": [0, 0], "flipped": -7}]})",
+        "b.json");
+    ASSERT_EQ(design.components.size(), 1u);
+    EXPECT_EQ(design.components[0].refDes, std::string("U\0X", 3));
+    EXPECT_EQ(design.components[0].isFlipped, -7);
+}
 
 TEST(DesignLoaderTest, DefaultsFillWhatIsLeftOut) {
     const Design design = ParseDesignDescription(
