@@ -62,7 +62,12 @@ protected:
             if (out < 0 || null < 0) ::_exit(126);
             ::dup2(out, 1);
             ::dup2(null, 2);
+#ifdef CORVANE_CLI_EMULATOR
+            ::execlp(CORVANE_CLI_EMULATOR, CORVANE_CLI_EMULATOR, CORVANE_CLI_PROGRAM, design.c_str(),
+                     static_cast<char*>(nullptr));
+#else
             ::execl(CORVANE_CLI_PROGRAM, "corvane-cli", design.c_str(), static_cast<char*>(nullptr));
+#endif
             ::_exit(127);
         }
         return pid;
