@@ -32,7 +32,7 @@ std::optional<std::string> LibraryBesideBoard(const std::string& boardPath) {
     else if (extension == ".bdf" || extension == ".BDF")
         candidates = {".ldf", ".LDF"};
     else
-        candidates = {".LIB", ".lib"};
+        candidates = {".lib", ".LIB"};
     if (!extension.empty() && std::isupper(static_cast<unsigned char>(extension.back()))) {
         std::swap(candidates[0], candidates[1]);
     }
