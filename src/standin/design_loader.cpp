@@ -13,7 +13,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -65,33 +64,61 @@ private:
     bool m_isElement;
 };
 
+// A list inside a value of the description whose elements are read one by one as they come (a
+// component's pads, attributes and items, a polygon's points), so that a component of a million
+// pads never exists as JSON all at once. The reader reports the first refused element when it
+// comes to the list, after whatever it checks before the list, as it would with the whole list
+// in hand.
+struct StreamedList {
+    std::uint32_t owner = 0;             // the list's node on the tape
+    std::uint32_t begin = 0;             // where its entries begin in the design's vector
+    std::uint32_t count = 0;             // the entries read
+    std::optional<std::string> refusal;  // the message for the first element refused
+    DesignPoint low;                     // a polygon's points: the corners of the box around them
+    DesignPoint high;
+};
+
 // One JSON value of the description (an element of a top-level list, or another top-level
 // value) as a flat list of nodes in file order, each container followed by its contents.
 // Objects keep their members in file order, so the first unknown key reported is the first one
-// in the file. The list and its text buffer are cleared and refilled for every value, so
-// reading a description of a million pads allocates nothing per pad.
+// in the file. Only what the reader will look at is kept (see Shape below). The list and its
+// text buffer are cleared and refilled for every value, so reading a description of a million
+// pads allocates nothing per pad.
 class JsonTape {
 public:
     enum class Kind : std::uint8_t { Null, Boolean, Integer, Unsigned, Float, String, Array, Object };
 
     struct Node {
+        const char* keyData = nullptr;  // the member's key, inside an object
+        union {
+            const char* textData = nullptr;  // a string's text
+            std::int64_t integer;
+            std::uint64_t unsignedValue;
+            double real;
+        };
+        std::uint32_t keySize = 0;
+        std::uint32_t textSize = 0;
+        std::uint32_t end = 0;    // the index after the node and everything kept inside it
+        std::uint32_t count = 0;  // members or elements of a container, kept or not
+        std::uint32_t list = 0;   // a streamed list: 1 + its index in lists()
         Kind kind = Kind::Null;
         bool boolean = false;
-        std::uint32_t end = 0;    // the index after the node and everything inside it
-        std::uint32_t count = 0;  // members or elements of a container
-        std::string_view key;     // the member's key, inside an object
-        std::string_view text;    // a string's text
-        std::int64_t integer = 0;
-        std::uint64_t unsignedValue = 0;
-        double real = 0;
+
+        std::string_view key() const { return {keyData, keySize}; }
+        std::string_view text() const { return {textData, textSize}; }
     };
 
     void clear() {
         m_nodes.clear();
+        m_lists.clear();
         for (std::string& block : m_blocks) block.clear();
         m_block = 0;
     }
-    bool empty() const { return m_nodes.empty(); }
+    // Drops the node at `index` and everything after it, with the lists they own.
+    void truncate(std::uint32_t index) {
+        m_nodes.resize(index);
+        while (!m_lists.empty() && m_lists.back().owner >= index) m_lists.pop_back();
+    }
     const Node& node(std::uint32_t index) const { return m_nodes[index]; }
     Node& node(std::uint32_t index) { return m_nodes[index]; }
     std::uint32_t size() const { return static_cast<std::uint32_t>(m_nodes.size()); }
@@ -102,8 +129,22 @@ public:
         Node& n = m_nodes.emplace_back();
         n.kind = kind;
         n.end = index + 1;
-        n.key = key;
+        n.keyData = key.data();
+        n.keySize = static_cast<std::uint32_t>(key.size());
         return index;
+    }
+
+    // Makes the array at `index` a streamed list.
+    StreamedList& addList(std::uint32_t index) {
+        StreamedList& list = m_lists.emplace_back();
+        list.owner = index;
+        m_nodes[index].list = static_cast<std::uint32_t>(m_lists.size());
+        return list;
+    }
+    StreamedList& list(std::uint32_t index) { return m_lists[m_nodes[index].list - 1]; }
+    const StreamedList* list(std::uint32_t index) const {
+        const std::uint32_t list = m_nodes[index].list;
+        return list == 0 ? nullptr : &m_lists[list - 1];
     }
 
     // A copy of a text that the parser will overwrite (the description's own texts need none),
@@ -123,6 +164,7 @@ private:
     static constexpr std::size_t kBlockSize = 4096;
 
     std::vector<Node> m_nodes;
+    std::vector<StreamedList> m_lists;
     std::vector<std::string> m_blocks;
     std::size_t m_block = 0;  // the block that keep() fills now
 };
@@ -143,10 +185,12 @@ public:
     std::int64_t integerValue() const {
         return isUnsigned() ? static_cast<std::int64_t>(node().unsignedValue) : node().integer;
     }
-    std::string_view text() const { return node().text; }
-    std::string_view key() const { return node().key; }
+    std::string_view text() const { return node().text(); }
+    std::string_view key() const { return node().key(); }
     // Members or elements.
     std::size_t size() const { return node().count; }
+    // What the elements of a streamed list made, when this is one.
+    const StreamedList* streamed() const { return m_tape->list(m_index); }
 
     // The members or elements in file order.
     class Iterator {
@@ -166,7 +210,7 @@ public:
     Iterator begin() const { return Iterator(*m_tape, m_index + 1); }
     Iterator end() const { return Iterator(*m_tape, node().end); }
 
-    // The element at `index` (which must exist), for the short lists of a point or corners.
+    // The element at `index` (which must be kept), for the short lists of a point or corners.
     JsonValue operator[](std::size_t index) const {
         Iterator it = begin();
         for (std::size_t i = 0; i < index; ++i) ++it;
@@ -231,6 +275,135 @@ constexpr std::array<std::string_view, 8> kTopKeyNames = {"designFile", "relativ
 bool IsList(TopKey key) { return key != TopKey::DesignFile && key != TopKey::RelativeOrigin; }
 std::string_view TopKeyName(TopKey key) { return kTopKeyNames[static_cast<std::size_t>(key)]; }
 
+// What the reader takes from a value at its place in the description. It decides what of the
+// value is kept on the tape: the reader never looks inside a member it does not know, past the
+// second element of a point, or inside a container where it expects a number or a text, so
+// none of that is kept (a deeply nested or very long value costs no memory there), and the
+// lists that can be long in a real design are read element by element as they come.
+enum class Shape : std::uint8_t {
+    Unread,          // nothing inside is read: a container there is kept without its contents
+    Scalar,          // a number or a text
+    Point,           // [x, y]
+    Corners,         // [x1, y1, x2, y2]
+    Points,          // a polygon's points, streamed
+    Attributes,      // a component's attributes, streamed
+    Pads,            // a component's pads, streamed
+    ComponentItems,  // a component's items, streamed
+    // Objects:
+    Layer,
+    PadStyle,
+    Item,
+    Component,
+    Pad,
+    Attribute,
+    Selection,
+    Status,
+};
+
+bool IsObjectShape(Shape shape) { return shape >= Shape::Layer; }
+bool IsStreamed(Shape shape) { return shape >= Shape::Points && shape <= Shape::ComponentItems; }
+bool IsArrayShape(Shape shape) { return shape == Shape::Point || shape == Shape::Corners || IsStreamed(shape); }
+
+// The shape of a top-level value, or of an element of a top-level list.
+Shape TopShape(TopKey key) {
+    switch (key) {
+        case TopKey::DesignFile:
+            return Shape::Scalar;
+        case TopKey::RelativeOrigin:
+            return Shape::Point;
+        case TopKey::Layers:
+            return Shape::Layer;
+        case TopKey::PadStyles:
+            return Shape::PadStyle;
+        case TopKey::Items:
+            return Shape::Item;
+        case TopKey::Components:
+            return Shape::Component;
+        case TopKey::Selection:
+            return Shape::Selection;
+        case TopKey::Statuses:
+            return Shape::Status;
+    }
+    return Shape::Unread;
+}
+
+// The shape of the member `key` of an object of `shape`: Unread for a key the reader refuses.
+Shape MemberShape(Shape shape, std::string_view key) {
+    struct Member {
+        std::string_view key;
+        Shape shape;
+    };
+    static constexpr Member kLayer[] = {{"id", Shape::Scalar}, {"name", Shape::Scalar}};
+    static constexpr Member kPadStyle[] = {{"id", Shape::Scalar},
+                                           {"name", Shape::Scalar},
+                                           {"holeDiameter", Shape::Scalar},
+                                           {"type", Shape::Scalar},
+                                           {"shapeType", Shape::Scalar}};
+    // Every member of every type of item: the reader refuses those that the type does not have.
+    static constexpr Member kItem[] = {
+        {"type", Shape::Scalar},       {"layer", Shape::Scalar},    {"start", Shape::Point},
+        {"end", Shape::Point},         {"center", Shape::Point},    {"radius", Shape::Scalar},
+        {"startAngle", Shape::Scalar}, {"endAngle", Shape::Scalar}, {"kind", Shape::Scalar},
+        {"points", Shape::Points},     {"corners", Shape::Corners}, {"style", Shape::Scalar},
+        {"at", Shape::Point},          {"pin", Shape::Scalar},      {"name", Shape::Scalar},
+        {"value", Shape::Scalar},      {"itemType", Shape::Scalar}};
+    static constexpr Member kComponent[] = {
+        {"refDes", Shape::Scalar}, {"type", Shape::Scalar},           {"pattern", Shape::Scalar},
+        {"at", Shape::Point},      {"rotation", Shape::Scalar},       {"flipped", Shape::Scalar},
+        {"pads", Shape::Pads},     {"attributes", Shape::Attributes}, {"items", Shape::ComponentItems}};
+    static constexpr Member kPad[] = {{"style", Shape::Scalar}, {"at", Shape::Point}, {"pin", Shape::Scalar}};
+    static constexpr Member kAttribute[] = {{"name", Shape::Scalar}, {"value", Shape::Scalar}};
+    static constexpr Member kSelection[] = {{"component", Shape::Scalar}, {"item", Shape::Scalar}};
+    static constexpr Member kStatus[] = {{"op", Shape::Scalar}, {"call", Shape::Scalar}, {"status", Shape::Scalar}};
+
+    const auto find = [key](const auto& members) {
+        for (const Member& member : members) {
+            if (member.key == key) return member.shape;
+        }
+        return Shape::Unread;
+    };
+    switch (shape) {
+        case Shape::Layer:
+            return find(kLayer);
+        case Shape::PadStyle:
+            return find(kPadStyle);
+        case Shape::Item:
+            return find(kItem);
+        case Shape::Component:
+            return find(kComponent);
+        case Shape::Pad:
+            return find(kPad);
+        case Shape::Attribute:
+            return find(kAttribute);
+        case Shape::Selection:
+            return find(kSelection);
+        case Shape::Status:
+            return find(kStatus);
+        default:
+            return Shape::Unread;
+    }
+}
+
+// The shape of the element at `index` of an array of `shape`.
+Shape ElementShape(Shape shape, std::uint32_t index) {
+    switch (shape) {
+        case Shape::Point:
+            return index < 2 ? Shape::Scalar : Shape::Unread;
+        case Shape::Corners:
+            return index < 4 ? Shape::Scalar : Shape::Unread;
+        case Shape::Points:
+            return Shape::Point;
+        case Shape::Attributes:
+            return Shape::Attribute;
+        case Shape::Pads:
+            return Shape::Pad;
+        case Shape::ComponentItems:
+            return Shape::Item;
+        default:
+            return Shape::Unread;
+    }
+}
+
 // Turns the JSON values of a description into a Design, checking each as it comes.
 class DescriptionReader {
 public:
@@ -247,6 +420,10 @@ public:
 
     void readTopValue(TopKey key, const JsonValue& value);
     void readListElement(TopKey key, std::size_t index, const JsonValue& value);
+    // Where the entries of a streamed list of `shape` go in the design: its next entry.
+    std::uint32_t streamedListBegin(Shape shape) const;
+    // Reads one element of a streamed list of `shape` into the design, or refuses it.
+    void readStreamedElement(Shape shape, const JsonValue& value, const JsonPath& at, StreamedList& list);
     Design finish();
 
     std::int32_t int32(const JsonValue& value, const JsonPath& at) const {
@@ -276,6 +453,8 @@ private:
     void readSelection(const JsonValue& value, const JsonPath& at, std::size_t index);
     void readStatus(const JsonValue& value, const JsonPath& at, std::size_t index);
     void resolveSelection();
+    // The entries that a streamed list made, or its first refusal.
+    static IndexRange streamedEntries(const JsonValue& list);
 
     // A selection entry waits for the end of the description, as it may come first.
     struct PendingSelection {
@@ -442,23 +621,14 @@ DesignItem DescriptionReader::readItem(const JsonValue& value, const JsonPath& a
         polygon.kind = f.int32("kind");
         const JsonValue points = f.required("points", kExpectArray);
         if (!points.isArray()) fail(f.at("points"), kExpectArray);
-        const JsonPath pointsAt = f.at("points");
-        polygon.points.begin = static_cast<std::uint32_t>(m_design.polygonPoints.size());
-        std::size_t index = 0;
-        for (const JsonValue entry : points) {
-            const DesignPoint p = point(entry, pointsAt.element(index));
-            if (index == 0) {
-                polygon.cornerX1 = polygon.cornerX2 = p.x;
-                polygon.cornerY1 = polygon.cornerY2 = p.y;
-            }
-            polygon.cornerX1 = std::min(polygon.cornerX1, p.x);
-            polygon.cornerY1 = std::min(polygon.cornerY1, p.y);
-            polygon.cornerX2 = std::max(polygon.cornerX2, p.x);
-            polygon.cornerY2 = std::max(polygon.cornerY2, p.y);
-            m_design.polygonPoints.push_back(p);
-            ++index;
+        const StreamedList& read = *points.streamed();
+        polygon.points = streamedEntries(points);
+        if (read.count > 0) {
+            polygon.cornerX1 = read.low.x;
+            polygon.cornerY1 = read.low.y;
+            polygon.cornerX2 = read.high.x;
+            polygon.cornerY2 = read.high.y;
         }
-        polygon.points.count = static_cast<std::uint32_t>(points.size());
         if (const std::optional<JsonValue> corners = f.find("corners")) {
             std::array<std::int32_t, 4> c{};
             bool ok = corners->isArray() && corners->size() == 4;
@@ -520,45 +690,15 @@ void DescriptionReader::readComponent(const JsonValue& value, const JsonPath& at
     // Any 32-bit value, as the editor's record may carry: 0 is the top, 1 the bottom.
     component.isFlipped = f.int32Or("flipped", 0);
 
+    // The lists were read as they came; a list left out is an empty run at the end of its vector.
     component.attributes.begin = static_cast<std::uint32_t>(m_design.attributes.size());
     if (const std::optional<JsonValue> attributes = f.list("attributes")) {
-        const JsonPath listAt = f.at("attributes");
-        std::size_t i = 0;
-        for (const JsonValue entry : *attributes) {
-            const JsonPath entryAt = listAt.element(i++);
-            const Fields a(*this, entry, entryAt);
-            a.allowOnly({"name", "value"});
-            DesignAttribute attribute{a.text("name"), a.text("value")};
-            m_design.attributes.push_back(std::move(attribute));
-        }
+        component.attributes = streamedEntries(*attributes);
     }
-    component.attributes.count = static_cast<std::uint32_t>(m_design.attributes.size()) - component.attributes.begin;
-
     component.pads.begin = static_cast<std::uint32_t>(m_design.pads.size());
-    if (const std::optional<JsonValue> pads = f.list("pads")) {
-        const JsonPath listAt = f.at("pads");
-        std::size_t i = 0;
-        for (const JsonValue entry : *pads) {
-            const JsonPath entryAt = listAt.element(i++);
-            const Fields p(*this, entry, entryAt);
-            p.allowOnly({"style", "at", "pin"});
-            DesignPad pad;
-            pad.styleId = p.int32("style");
-            pad.at = p.point("at");
-            pad.pinNumber = p.int32("pin");
-            m_design.pads.push_back(pad);
-        }
-    }
-    component.pads.count = static_cast<std::uint32_t>(m_design.pads.size()) - component.pads.begin;
-
+    if (const std::optional<JsonValue> pads = f.list("pads")) component.pads = streamedEntries(*pads);
     component.items.begin = static_cast<std::uint32_t>(m_design.componentItems.size());
-    if (const std::optional<JsonValue> items = f.list("items")) {
-        const JsonPath listAt = f.at("items");
-        std::size_t i = 0;
-        for (const JsonValue entry : *items)
-            m_design.componentItems.push_back(readItem(entry, listAt.element(i++), false));
-    }
-    component.items.count = static_cast<std::uint32_t>(m_design.componentItems.size()) - component.items.begin;
+    if (const std::optional<JsonValue> items = f.list("items")) component.items = streamedEntries(*items);
 
     const auto index = static_cast<std::uint32_t>(m_design.components.size());
     if (const auto [it, added] = m_design.componentByRefDes.emplace(RefDesKey(component.refDes), index); !added) {
@@ -566,6 +706,70 @@ void DescriptionReader::readComponent(const JsonValue& value, const JsonPath& at
              Quoted(component.refDes) + " already used by components[" + std::to_string(it->second) + "]");
     }
     m_design.components.push_back(std::move(component));
+}
+
+IndexRange DescriptionReader::streamedEntries(const JsonValue& list) {
+    const StreamedList& read = *list.streamed();
+    if (read.refusal) throw DesignError(*read.refusal);
+    return IndexRange{read.begin, read.count};
+}
+
+std::uint32_t DescriptionReader::streamedListBegin(Shape shape) const {
+    std::size_t next = 0;
+    switch (shape) {
+        case Shape::Points:
+            next = m_design.polygonPoints.size();
+            break;
+        case Shape::Attributes:
+            next = m_design.attributes.size();
+            break;
+        case Shape::Pads:
+            next = m_design.pads.size();
+            break;
+        case Shape::ComponentItems:
+            next = m_design.componentItems.size();
+            break;
+        default:
+            break;
+    }
+    return static_cast<std::uint32_t>(next);
+}
+
+void DescriptionReader::readStreamedElement(Shape shape, const JsonValue& value, const JsonPath& at,
+                                            StreamedList& list) {
+    switch (shape) {
+        case Shape::Points: {
+            const DesignPoint p = point(value, at);
+            if (list.count == 0) list.low = list.high = p;
+            list.low = {std::min(list.low.x, p.x), std::min(list.low.y, p.y)};
+            list.high = {std::max(list.high.x, p.x), std::max(list.high.y, p.y)};
+            m_design.polygonPoints.push_back(p);
+            break;
+        }
+        case Shape::Attributes: {
+            const Fields a(*this, value, at);
+            a.allowOnly({"name", "value"});
+            DesignAttribute attribute{a.text("name"), a.text("value")};
+            m_design.attributes.push_back(std::move(attribute));
+            break;
+        }
+        case Shape::Pads: {
+            const Fields p(*this, value, at);
+            p.allowOnly({"style", "at", "pin"});
+            DesignPad pad;
+            pad.styleId = p.int32("style");
+            pad.at = p.point("at");
+            pad.pinNumber = p.int32("pin");
+            m_design.pads.push_back(pad);
+            break;
+        }
+        case Shape::ComponentItems:
+            m_design.componentItems.push_back(readItem(value, at, false));
+            break;
+        default:
+            return;
+    }
+    ++list.count;
 }
 
 void DescriptionReader::readSelection(const JsonValue& value, const JsonPath& at, std::size_t index) {
@@ -642,10 +846,63 @@ Design DescriptionReader::finish() {
     return std::move(m_design);
 }
 
+// The keys of one open object with many members: the tape indices of its member nodes in an
+// open-addressing table, so that a repeated key is found in constant time and each key costs
+// a few bytes beside its node.
+class MemberKeys {
+public:
+    bool contains(const JsonTape& tape, std::string_view key) const {
+        if (m_slots.empty()) return false;
+        for (std::size_t slot = hashOf(key);; slot = (slot + 1) & mask()) {
+            const std::uint32_t entry = m_slots[slot];
+            if (entry == 0) return false;
+            if (tape.node(entry - 1).key() == key) return true;
+        }
+    }
+    void insert(const JsonTape& tape, std::uint32_t node) {
+        if ((m_size + 1) * 2 > m_slots.size()) grow(tape);
+        place(tape, node);
+        ++m_size;
+    }
+    // Forgets the keys; a large table is given back, as the next object may be small.
+    void clear() {
+        if (m_slots.size() > kSmall) {
+            std::vector<std::uint32_t>().swap(m_slots);
+        } else {
+            std::fill(m_slots.begin(), m_slots.end(), 0);
+        }
+        m_size = 0;
+    }
+    bool empty() const { return m_size == 0; }
+
+private:
+    static constexpr std::size_t kSmall = 256;
+
+    std::size_t mask() const { return m_slots.size() - 1; }
+    std::size_t hashOf(std::string_view key) const { return std::hash<std::string_view>{}(key)&mask(); }
+    void place(const JsonTape& tape, std::uint32_t node) {
+        std::size_t slot = hashOf(tape.node(node).key());
+        while (m_slots[slot] != 0) slot = (slot + 1) & mask();
+        m_slots[slot] = node + 1;
+    }
+    void grow(const JsonTape& tape) {
+        std::vector<std::uint32_t> old(std::max<std::size_t>(64, m_slots.size() * 2), 0);
+        old.swap(m_slots);
+        for (const std::uint32_t entry : old) {
+            if (entry != 0) place(tape, entry - 1);
+        }
+    }
+
+    std::vector<std::uint32_t> m_slots;  // 1 + a member's node index; 0 for a free slot
+    std::size_t m_size = 0;
+};
+
 // Receives the parser's events and hands the description over to the reader one piece at a
 // time: each element of a top-level list, and each other top-level value, is put on the tape,
-// read, and dropped. So even a description of a million pads never exists as one JSON tree.
-// Objects with a repeated key are refused here, as the reader would see only one of them.
+// read, and dropped; so are the elements of the lists inside them that can be long. So even a
+// description of a million pads never exists as one JSON tree, and what the reader never looks
+// at is not kept (see Shape). Objects with a repeated key are refused here, as the reader would
+// see only one of them, wherever they are (except deeper than kMaxDepth).
 class DescriptionEvents {
 public:
     using Kind = JsonTape::Kind;
@@ -736,6 +993,12 @@ public:
 private:
     enum class State : std::uint8_t { BeforeTop, InTop, AtTopValue, InList, InValue, Done };
 
+    // Containers nested deeper than this inside a top-level value are neither kept nor checked
+    // for repeated keys: no description needs more than a few levels, and the reader has
+    // refused the value by its kind higher up.
+    static constexpr std::size_t kMaxDepth = 64;
+    static constexpr std::uint32_t kNoNode = std::numeric_limits<std::uint32_t>::max();
+
     struct Scalar {
         Kind kind = Kind::Null;
         bool boolean = false;
@@ -744,6 +1007,26 @@ private:
         double real = 0;
         std::string_view text;
         bool inDocument = false;  // the text is a part of the description
+    };
+
+    // An open container.
+    struct Frame {
+        std::uint32_t node = kNoNode;  // its node, or kNoNode for an array nobody reads
+        std::uint32_t children = 0;    // its members or elements so far
+        std::string_view key;          // its key, as a member of an object
+        Shape shape = Shape::Unread;   // what is read of its contents
+        bool isObject = false;
+        bool removed = false;   // dropped from the tape at its end: its parent does not keep it
+        bool streamed = false;  // an element of a streamed list, read at its end
+        bool indexed = false;   // its keys are in m_memberKeys[depth]
+    };
+
+    // Where the next value goes: its shape, whether it gets a node that stays when it ends, and
+    // whether it is an element of a streamed list.
+    struct Place {
+        Shape shape = Shape::Unread;
+        bool kept = false;
+        bool streamed = false;
     };
 
     bool text(std::string_view value, bool inDocument) {
@@ -766,27 +1049,16 @@ private:
             m_state = State::AtTopValue;
             return true;
         }
-        const std::uint32_t object = m_stack.back();
-        if (m_indexedObjects.contains(object)) {
-            if (m_indexedKeys.contains({object, key})) failDuplicateKey(key);
-            m_key = inDocument ? key : m_tape.keep(key);
-            m_indexedKeys.insert({object, m_key});
-            return true;
-        }
-        // The members so far of the innermost object, which are all complete. An object with
-        // many members gets an index of its keys, so that a large one costs linear time.
-        std::size_t members = 0;
-        for (std::uint32_t done = object + 1; done < m_tape.size(); done = m_tape.node(done).end, ++members) {
-            if (JsonValue(m_tape, done).key() == key) failDuplicateKey(key);
+        if (m_deepLevels > 0) return true;
+        const Frame& object = m_frames.back();
+        if (object.indexed) {
+            if (m_memberKeys[m_frames.size() - 1].contains(m_tape, key)) failDuplicateKey(key);
+        } else {
+            for (std::uint32_t done = object.node + 1; done < m_tape.size(); done = m_tape.node(done).end) {
+                if (m_tape.node(done).key() == key) failDuplicateKey(key);
+            }
         }
         m_key = inDocument ? key : m_tape.keep(key);
-        if (members >= kMembersScanned) {
-            m_indexedObjects.insert(object);
-            for (std::uint32_t done = object + 1; done < m_tape.size(); done = m_tape.node(done).end) {
-                m_indexedKeys.insert({object, JsonValue(m_tape, done).key()});
-            }
-            m_indexedKeys.insert({object, m_key});
-        }
         return true;
     }
 
@@ -794,11 +1066,27 @@ private:
         m_reader.failAt(pathOfOpenValue() + "." + std::string(key), "duplicate key");
     }
 
-    // A fresh tape for the next value, and no key index of the values before.
+    // A fresh tape for the next value.
     void clearTape() {
         m_tape.clear();
-        m_indexedObjects.clear();
-        m_indexedKeys.clear();
+        for (MemberKeys& keys : m_memberKeys) keys.clear();
+    }
+
+    // The place of the next value inside the innermost open container.
+    Place nextPlace() {
+        if (m_frames.empty()) return Place{TopShape(m_topKey), true, false};
+        Frame& parent = m_frames.back();
+        const std::uint32_t index = parent.children++;
+        if (parent.isObject) {
+            // Every member keeps a node, if only for its key.
+            return Place{MemberShape(parent.shape, m_key), true, false};
+        }
+        if (IsStreamed(parent.shape)) {
+            if (m_tape.list(parent.node).refusal) return Place{};  // the reader stops at the refusal
+            return Place{ElementShape(parent.shape, index), true, true};
+        }
+        const Shape shape = ElementShape(parent.shape, index);
+        return Place{shape, shape != Shape::Unread, false};
     }
 
     bool scalar(const Scalar& value) {
@@ -817,31 +1105,69 @@ private:
             default:
                 break;
         }
-        put(value);
+        if (m_deepLevels > 0) return true;
+        if (m_frames.back().node == kNoNode) {
+            ++m_frames.back().children;  // an element of an array nobody reads
+            return true;
+        }
+        const Place place = nextPlace();
+        if (!place.kept) return true;
+        const std::uint32_t node = put(value);
+        if (place.streamed) readStreamed(node, m_frames.back().children - 1);
         return true;
     }
 
-    void put(const Scalar& value) {
+    std::uint32_t put(const Scalar& value) {
         const std::uint32_t index = add(value.kind);
         JsonTape::Node& node = m_tape.node(index);
         node.boolean = value.boolean;
-        node.integer = value.integer;
-        node.unsignedValue = value.unsignedValue;
-        node.real = value.real;
-        if (value.kind == Kind::String) node.text = value.inDocument ? value.text : m_tape.keep(value.text);
+        switch (value.kind) {
+            case Kind::Integer:
+                node.integer = value.integer;
+                break;
+            case Kind::Unsigned:
+                node.unsignedValue = value.unsignedValue;
+                break;
+            case Kind::Float:
+                node.real = value.real;
+                break;
+            case Kind::String: {
+                if (value.text.size() > std::numeric_limits<std::uint32_t>::max()) {
+                    throw DesignError(m_reader.name() + ": " + pathOfOpenValue() + ": a text of 4 GiB or more");
+                }
+                const std::string_view text = value.inDocument ? value.text : m_tape.keep(value.text);
+                node.textData = text.data();
+                node.textSize = static_cast<std::uint32_t>(text.size());
+                break;
+            }
+            default:
+                break;
+        }
+        return index;
     }
 
     // A new node: the root of a fresh tape, or the next member or element of the innermost
     // open container.
     std::uint32_t add(Kind kind) {
-        if (m_stack.empty()) {
+        if (m_frames.empty()) {
             clearTape();
             return m_tape.add(kind, {});
         }
-        JsonTape::Node& parent = m_tape.node(m_stack.back());
-        ++parent.count;
-        if (parent.kind == Kind::Object) return m_tape.add(kind, m_key);  // a new key: key() refused repeated ones
-        return m_tape.add(kind, {});
+        Frame& parent = m_frames.back();
+        if (!parent.isObject) return m_tape.add(kind, {});
+        const std::uint32_t node = m_tape.add(kind, m_key);  // a new key: member() refused repeated ones
+        const std::size_t depth = m_frames.size() - 1;
+        if (parent.indexed) {
+            m_memberKeys[depth].insert(m_tape, node);
+        } else if (parent.children > kMembersScanned) {
+            // Many members: from now on their keys are looked up, not scanned.
+            if (m_memberKeys.size() <= depth) m_memberKeys.resize(depth + 1);
+            for (std::uint32_t done = parent.node + 1; done < m_tape.size(); done = m_tape.node(done).end) {
+                m_memberKeys[depth].insert(m_tape, done);
+            }
+            parent.indexed = true;
+        }
+        return node;
     }
 
     bool open(Kind container) {
@@ -849,14 +1175,58 @@ private:
             m_outerState = m_state;
             m_state = State::InValue;
         }
-        m_stack.push_back(add(container));
+        if (m_deepLevels > 0 || (!m_frames.empty() && m_frames.size() >= kMaxDepth)) {
+            if (m_deepLevels == 0) ++m_frames.back().children;
+            ++m_deepLevels;
+            return true;
+        }
+        const bool isObject = container == Kind::Object;
+        Frame frame;
+        frame.isObject = isObject;
+        if (!m_frames.empty() && m_frames.back().node == kNoNode) {
+            ++m_frames.back().children;  // inside an array nobody reads
+            frame.removed = true;
+        } else {
+            const Place place = nextPlace();
+            frame.shape = place.shape;
+            frame.streamed = place.streamed;
+            frame.removed = !place.kept;
+            frame.key = m_frames.empty() || !m_frames.back().isObject ? std::string_view{} : m_key;
+        }
+        // An array nobody reads needs no node; an object needs one for its keys, which are
+        // checked for repeats wherever the object is.
+        if (isObject || !frame.removed) frame.node = add(container);
+        if (isObject != IsObjectShape(frame.shape) || (!isObject && !IsArrayShape(frame.shape))) {
+            frame.shape = Shape::Unread;  // refused by its kind: the contents are not read
+        }
+        if (IsStreamed(frame.shape)) m_tape.addList(frame.node).begin = m_reader.streamedListBegin(frame.shape);
+        m_frames.push_back(frame);
         return true;
     }
 
     bool close() {
-        m_tape.node(m_stack.back()).end = m_tape.size();
-        m_stack.pop_back();
-        if (!m_stack.empty()) return true;
+        if (m_deepLevels > 0) {
+            --m_deepLevels;
+            return true;
+        }
+        const Frame frame = m_frames.back();
+        m_frames.pop_back();
+        if (frame.indexed) m_memberKeys[m_frames.size()].clear();
+        if (frame.node != kNoNode) {
+            JsonTape::Node& node = m_tape.node(frame.node);
+            node.count = frame.children;
+            if (frame.removed) {
+                m_tape.truncate(frame.node);
+            } else if (frame.shape == Shape::Unread) {
+                m_tape.truncate(frame.node + 1);  // kept for its kind and key alone
+            } else {
+                node.end = m_tape.size();
+            }
+        }
+        if (!m_frames.empty()) {
+            if (frame.streamed) readStreamed(frame.node, m_frames.back().children - 1);
+            return true;
+        }
         const JsonValue root(m_tape, 0);
         if (m_outerState == State::InList) {
             m_reader.readListElement(m_topKey, m_listIndex++, root);
@@ -869,6 +1239,35 @@ private:
         return true;
     }
 
+    // Reads the element `node`, at `index` of the innermost open container, a streamed list,
+    // and drops it; a refusal waits in the list for the reader.
+    void readStreamed(std::uint32_t node, std::uint32_t index) {
+        const std::uint32_t listNode = m_frames.back().node;
+        // The element's place as a chain of paths, each naming its parent.
+        std::vector<JsonPath>& chain = m_pathChain;
+        chain.clear();
+        chain.reserve(2 * m_frames.size() + 3);
+        chain.push_back(JsonPath::Root());
+        chain.push_back(chain.back().member(TopKeyName(m_topKey)));
+        if (m_outerState == State::InList) chain.push_back(chain.back().element(m_listIndex));
+        for (std::size_t i = 1; i < m_frames.size(); ++i) {
+            if (m_frames[i - 1].isObject) {
+                chain.push_back(chain.back().member(m_frames[i].key));
+            } else {
+                chain.push_back(chain.back().element(m_frames[i - 1].children - 1));
+            }
+        }
+        chain.push_back(chain.back().element(index));
+        StreamedList& list = m_tape.list(listNode);
+        try {
+            m_reader.readStreamedElement(m_frames.back().shape, JsonValue(m_tape, node), chain.back(), list);
+        } catch (const DesignError& refusal) {
+            m_tape.list(listNode).refusal = refusal.what();
+        }
+        m_tape.truncate(node);
+        m_tape.node(listNode).end = m_tape.size();
+    }
+
     [[noreturn]] void failTop(std::string_view what) { m_reader.failAt(TopKeyName(m_topKey), what); }
     [[noreturn]] void failElement(std::string_view what) {
         m_reader.failAt(std::string(TopKeyName(m_topKey)) + "[" + std::to_string(m_listIndex) + "]", what);
@@ -878,12 +1277,12 @@ private:
     std::string pathOfOpenValue() const {
         std::string out(TopKeyName(m_topKey));
         if (m_outerState == State::InList) out += "[" + std::to_string(m_listIndex) + "]";
-        for (std::size_t i = 1; i < m_stack.size(); ++i) {
-            const JsonTape::Node& parent = m_tape.node(m_stack[i - 1]);
-            if (parent.kind == Kind::Array) {
-                out += "[" + std::to_string(parent.count - 1) + "]";
+        for (std::size_t i = 1; i < m_frames.size(); ++i) {
+            const Frame& parent = m_frames[i - 1];
+            if (!parent.isObject) {
+                out += "[" + std::to_string(parent.children - 1) + "]";
             } else {
-                out += "." + std::string(JsonValue(m_tape, m_stack[i]).key());
+                out += "." + std::string(m_frames[i].key);
             }
         }
         return out;
@@ -926,27 +1325,19 @@ private:
     unsigned m_seenTopKeys = 0;
     std::size_t m_listIndex = 0;
     JsonTape m_tape;
-    std::vector<std::uint32_t> m_stack;  // the open containers, outermost first
-    std::string_view m_key;              // the key of the next member
+    std::vector<Frame> m_frames;   // the open containers, outermost first
+    std::size_t m_deepLevels = 0;  // open containers below the deepest frame
+    std::string_view m_key;        // the key of the next member
+    std::vector<JsonPath> m_pathChain;
 
-    // Objects of more members than a scan is cheap for, and the keys of their members.
+    // Objects of more members than a scan is cheap for keep their keys in a table, one for
+    // each depth of the open objects.
     static constexpr std::size_t kMembersScanned = 16;
-    struct ObjectKey {
-        std::uint32_t object;
-        std::string_view key;
-        bool operator==(const ObjectKey&) const = default;
-    };
-    struct ObjectKeyHash {
-        std::size_t operator()(const ObjectKey& k) const noexcept {
-            return std::hash<std::string_view>{}(k.key) ^ (std::size_t{k.object} * 0x9E3779B1u);
-        }
-    };
-    std::unordered_set<std::uint32_t> m_indexedObjects;
-    std::unordered_set<ObjectKey, ObjectKeyHash> m_indexedKeys;
+    std::vector<MemberKeys> m_memberKeys;
 };
 
 // Reads the usual form of a description several times faster than the JSON library: plain JSON
-// whose numbers are whole and at most 18 digits long and whose texts have no \u escapes. It
+// whose numbers are whole and at most 18 digits long, nested at most 64 deep. It
 // sends the events the library's parser would send, in the same order, so the reader cannot
 // tell the two apart. Anything else, a syntax error above all, it does not judge: scan()
 // returns false and the caller reads the whole text again with the library, whose messages
@@ -1192,11 +1583,64 @@ private:
                 case 't':
                     m_buffer.push_back('\t');
                     break;
+                case 'u':
+                    unicodeEscape();
+                    break;
                 default:
-                    giveUp();  // \u, or no escape at all
+                    giveUp();  // no escape at all
             }
         }
         giveUp();
+    }
+
+    // The four hex digits of a \u escape, after the u.
+    std::uint32_t hexQuad() {
+        if (m_end - m_at < 4) giveUp();
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i, ++m_at) {
+            const char c = *m_at;
+            std::uint32_t digit = 0;
+            if (c >= '0' && c <= '9') {
+                digit = static_cast<std::uint32_t>(c - '0');
+            } else if (c >= 'a' && c <= 'f') {
+                digit = static_cast<std::uint32_t>(c - 'a' + 10);
+            } else if (c >= 'A' && c <= 'F') {
+                digit = static_cast<std::uint32_t>(c - 'A' + 10);
+            } else {
+                giveUp();
+            }
+            value = value * 16 + digit;
+        }
+        return value;
+    }
+
+    // A \u escape, after the u, as UTF-8: a pair of escapes for a character beyond the first
+    // 65,536; a half of a pair alone is left to the library, which names the fault.
+    void unicodeEscape() {
+        std::uint32_t code = hexQuad();
+        if (code >= 0xDC00 && code <= 0xDFFF) giveUp();
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            if (m_end - m_at < 2 || m_at[0] != '\\' || m_at[1] != 'u') giveUp();
+            m_at += 2;
+            const std::uint32_t low = hexQuad();
+            if (low < 0xDC00 || low > 0xDFFF) giveUp();
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        }
+        if (code < 0x80) {
+            m_buffer.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+            m_buffer.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            m_buffer.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            m_buffer.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            m_buffer.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            m_buffer.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+            m_buffer.push_back(static_cast<char>(0xF0 | (code >> 18)));
+            m_buffer.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            m_buffer.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            m_buffer.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
     }
 
     // One well-formed UTF-8 sequence of two to four bytes: the sequences the library accepts.

@@ -31,6 +31,11 @@ std::string Component(const std::string& extra = "") {
     return R"({"refDes": "U1", "type": "7400", "pattern": "DIP14", "at": [0, 0])" + extra + "}";
 }
 std::string Components(const std::string& extra) { return R"({"components": [)" + Component(extra) + "]}"; }
+std::string Repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
 
 class BrokenDescriptionTest : public ::testing::TestWithParam<BrokenCase> {};
 
@@ -162,6 +167,36 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"other\""},
         BrokenCase{"refdes_twice", R"({"components": [)" + Component() + ", " + Component() + "]}",
                    "board.json: components[1].refDes: \"U1\" already used by components[0]"},
+        // A component's lists are read as they come; what the reader checks before a list still
+        // comes first, and a repeated key anywhere still stops the reading where it stands.
+        BrokenCase{"unknown_key_after_a_refused_pad",
+                   Components(R"(, "pads": [{"style": 1, "at": [0, 0], "pin": "1"}], "colour": 1)"),
+                   "board.json: components[0].colour: unknown key"},
+        BrokenCase{"missing_refdes_after_a_refused_pad",
+                   R"({"components": [{"pads": [{"style": 1}], "type": "T", "pattern": "P", "at": [0, 0]}]})",
+                   "board.json: components[0].refDes: missing, expected a text"},
+        BrokenCase{"refused_attribute_before_a_refused_pad",
+                   Components(R"(, "pads": [{"style": 1}], "attributes": [{"name": 1, "value": "V"}])"),
+                   "board.json: components[0].attributes[0].name: expected a text"},
+        BrokenCase{"first_refused_pad_of_many",
+                   Components(R"(, "pads": [{"style": 1, "at": [0, 0], "pin": 1}, 7, {"style": 1}])"),
+                   "board.json: components[0].pads[1]: expected an object"},
+        BrokenCase{"repeated_key_after_a_refused_pad", Components(R"(, "pads": [7, {"q": {"z": 1, "z": 2}}])"),
+                   "board.json: components[0].pads[1].q.z: duplicate key"},
+        BrokenCase{"repeated_key_inside_an_unknown_member", Components(R"(, "colour": [0, {"z": 1, "z": 2}])"),
+                   "board.json: components[0].colour[1].z: duplicate key"},
+        BrokenCase{"refused_point_of_a_component_polygon",
+                   Components(R"(, "items": [{"type": "polygon", "layer": 1, "kind": 0,)"
+                              R"( "points": [[0, 0], [1, 2, 3]], "corners": [1]}])"),
+                   "board.json: components[0].items[0].points[1]: expected [x, y] with 32-bit integers"},
+        BrokenCase{"refused_point_after_a_missing_kind",
+                   Components(R"(, "items": [{"type": "polygon", "layer": 1, "points": [[0]]}])"),
+                   "board.json: components[0].items[0].kind: missing, expected a 32-bit integer"},
+        BrokenCase{"deep_nesting_where_a_pad_goes",
+                   Components(R"(, "pads": )" + std::string(100000, '[') + std::string(100000, ']')),
+                   "board.json: components[0].pads[0]: expected an object"},
+        BrokenCase{"long_point", R"({"relativeOrigin": [1, 2)" + Repeated(", 3", 100000) + "]}",
+                   "board.json: relativeOrigin: expected [x, y] with 32-bit integers"},
         // Selection.
         BrokenCase{"selection_empty_entry", R"({"selection": [{}]})",
                    "board.json: selection[0]: expected {\"component\": refDes} or {\"item\": index}"},
@@ -446,7 +481,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"escapes", WithText(R"("a\"b\\c\/d\be\ff\ng\rh\ti")")},
         ScanCase{"unicode_escape", WithText(R"("R\u00e91")")},
         ScanCase{"surrogate_pair", WithText(R"("\ud83d\ude00")")}, ScanCase{"lone_surrogate", WithText(R"("\ud83d")")},
-        ScanCase{"bad_escape", WithText(R"("a\x")")}, ScanCase{"two_byte_utf8", WithText("\"R\xc3\xa9\"")},
+        ScanCase{"bad_escape", WithText(R"("a\x")")}, ScanCase{"nul_escape", WithText(R"("a\u0000b")")},
+        ScanCase{"upper_case_hex", WithText(R"("\u00C9\u20AC\uD83D\uDE00")")},
+        ScanCase{"low_surrogate_alone", WithText(R"("\udc00")")},
+        ScanCase{"high_surrogate_then_text", WithText(R"("\ud83dx")")},
+        ScanCase{"two_high_surrogates", WithText(R"("\ud83d\ud83d")")}, ScanCase{"short_escape", WithText(R"("\u12")")},
+        ScanCase{"not_hex", WithText(R"("\u12g4")")}, ScanCase{"two_byte_utf8", WithText("\"R\xc3\xa9\"")},
         ScanCase{"three_byte_utf8", WithText("\"\xe2\x82\xac\"")},
         ScanCase{"four_byte_utf8", WithText("\"\xf0\x9f\x98\x80\"")},
         ScanCase{"overlong_two_bytes", WithText("\"\xc0\x80\"")},
