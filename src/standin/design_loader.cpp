@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <initializer_list>
 #include <limits>
@@ -846,22 +847,25 @@ Design DescriptionReader::finish() {
     return std::move(m_design);
 }
 
-// The keys of one open object with many members: the tape indices of its member nodes in an
-// open-addressing table, so that a repeated key is found in constant time and each key costs
-// a few bytes beside its node.
+// The keys of the open objects, innermost last: an object's keys are checked for repeats while
+// it is open, wherever it is, whether or not the reader keeps its members.
+using KeyStack = std::deque<std::string_view>;
+
+// The keys of one open object with many members: their places in the key stack in an
+// open-addressing table, so that a repeated key is found in constant time.
 class MemberKeys {
 public:
-    bool contains(const JsonTape& tape, std::string_view key) const {
+    bool contains(const KeyStack& keys, std::string_view key) const {
         if (m_slots.empty()) return false;
         for (std::size_t slot = hashOf(key);; slot = (slot + 1) & mask()) {
             const std::uint32_t entry = m_slots[slot];
             if (entry == 0) return false;
-            if (tape.node(entry - 1).key() == key) return true;
+            if (keys[entry - 1] == key) return true;
         }
     }
-    void insert(const JsonTape& tape, std::uint32_t node) {
-        if ((m_size + 1) * 2 > m_slots.size()) grow(tape);
-        place(tape, node);
+    void insert(const KeyStack& keys, std::uint32_t place) {
+        if ((m_size + 1) * 4 > m_slots.size() * 3) grow(keys);
+        put(keys, place);
         ++m_size;
     }
     // Forgets the keys; a large table is given back, as the next object may be small.
@@ -873,27 +877,26 @@ public:
         }
         m_size = 0;
     }
-    bool empty() const { return m_size == 0; }
 
 private:
     static constexpr std::size_t kSmall = 256;
 
     std::size_t mask() const { return m_slots.size() - 1; }
     std::size_t hashOf(std::string_view key) const { return std::hash<std::string_view>{}(key)&mask(); }
-    void place(const JsonTape& tape, std::uint32_t node) {
-        std::size_t slot = hashOf(tape.node(node).key());
+    void put(const KeyStack& keys, std::uint32_t place) {
+        std::size_t slot = hashOf(keys[place]);
         while (m_slots[slot] != 0) slot = (slot + 1) & mask();
-        m_slots[slot] = node + 1;
+        m_slots[slot] = place + 1;
     }
-    void grow(const JsonTape& tape) {
+    void grow(const KeyStack& keys) {
         std::vector<std::uint32_t> old(std::max<std::size_t>(64, m_slots.size() * 2), 0);
         old.swap(m_slots);
         for (const std::uint32_t entry : old) {
-            if (entry != 0) place(tape, entry - 1);
+            if (entry != 0) put(keys, entry - 1);
         }
     }
 
-    std::vector<std::uint32_t> m_slots;  // 1 + a member's node index; 0 for a free slot
+    std::vector<std::uint32_t> m_slots;  // 1 + a key's place in the key stack; 0 for a free slot
     std::size_t m_size = 0;
 };
 
@@ -1011,14 +1014,15 @@ private:
 
     // An open container.
     struct Frame {
-        std::uint32_t node = kNoNode;  // its node, or kNoNode for an array nobody reads
+        std::uint32_t node = kNoNode;  // its node, or kNoNode for a container nobody reads
         std::uint32_t children = 0;    // its members or elements so far
         std::string_view key;          // its key, as a member of an object
         Shape shape = Shape::Unread;   // what is read of its contents
         bool isObject = false;
-        bool removed = false;   // dropped from the tape at its end: its parent does not keep it
-        bool streamed = false;  // an element of a streamed list, read at its end
-        bool indexed = false;   // its keys are in m_memberKeys[depth]
+        bool streamed = false;        // an element of a streamed list, read at its end
+        bool indexed = false;         // its keys are in m_memberKeys[depth]
+        bool unknownKept = false;     // an object the reader reads: its first unknown member is kept
+        std::uint32_t keysBegin = 0;  // an object: where its keys begin in m_keys
     };
 
     // Where the next value goes: its shape, whether it gets a node that stays when it ends, and
@@ -1050,15 +1054,27 @@ private:
             return true;
         }
         if (m_deepLevels > 0) return true;
-        const Frame& object = m_frames.back();
+        Frame& object = m_frames.back();
+        const std::size_t depth = m_frames.size() - 1;
         if (object.indexed) {
-            if (m_memberKeys[m_frames.size() - 1].contains(m_tape, key)) failDuplicateKey(key);
+            if (m_memberKeys[depth].contains(m_keys, key)) failDuplicateKey(key);
         } else {
-            for (std::uint32_t done = object.node + 1; done < m_tape.size(); done = m_tape.node(done).end) {
-                if (m_tape.node(done).key() == key) failDuplicateKey(key);
+            for (std::size_t i = object.keysBegin; i < m_keys.size(); ++i) {
+                if (m_keys[i] == key) failDuplicateKey(key);
             }
         }
         m_key = inDocument ? key : m_tape.keep(key);
+        m_keys.push_back(m_key);
+        if (object.indexed) {
+            m_memberKeys[depth].insert(m_keys, static_cast<std::uint32_t>(m_keys.size() - 1));
+        } else if (m_keys.size() - object.keysBegin > kMembersScanned) {
+            // Many members: from now on their keys are looked up, not scanned.
+            if (m_memberKeys.size() <= depth) m_memberKeys.resize(depth + 1);
+            for (std::size_t i = object.keysBegin; i < m_keys.size(); ++i) {
+                m_memberKeys[depth].insert(m_keys, static_cast<std::uint32_t>(i));
+            }
+            object.indexed = true;
+        }
         return true;
     }
 
@@ -1067,10 +1083,7 @@ private:
     }
 
     // A fresh tape for the next value.
-    void clearTape() {
-        m_tape.clear();
-        for (MemberKeys& keys : m_memberKeys) keys.clear();
-    }
+    void clearTape() { m_tape.clear(); }
 
     // The place of the next value inside the innermost open container.
     Place nextPlace() {
@@ -1078,8 +1091,12 @@ private:
         Frame& parent = m_frames.back();
         const std::uint32_t index = parent.children++;
         if (parent.isObject) {
-            // Every member keeps a node, if only for its key.
-            return Place{MemberShape(parent.shape, m_key), true, false};
+            // Of the members the reader does not know, it reports the first.
+            const Shape shape = MemberShape(parent.shape, m_key);
+            if (shape != Shape::Unread || !IsObjectShape(parent.shape)) return Place{shape, shape != Shape::Unread};
+            const bool first = !parent.unknownKept;
+            parent.unknownKept = true;
+            return Place{shape, first, false};
         }
         if (IsStreamed(parent.shape)) {
             if (m_tape.list(parent.node).refusal) return Place{};  // the reader stops at the refusal
@@ -1153,21 +1170,8 @@ private:
             clearTape();
             return m_tape.add(kind, {});
         }
-        Frame& parent = m_frames.back();
-        if (!parent.isObject) return m_tape.add(kind, {});
-        const std::uint32_t node = m_tape.add(kind, m_key);  // a new key: member() refused repeated ones
-        const std::size_t depth = m_frames.size() - 1;
-        if (parent.indexed) {
-            m_memberKeys[depth].insert(m_tape, node);
-        } else if (parent.children > kMembersScanned) {
-            // Many members: from now on their keys are looked up, not scanned.
-            if (m_memberKeys.size() <= depth) m_memberKeys.resize(depth + 1);
-            for (std::uint32_t done = parent.node + 1; done < m_tape.size(); done = m_tape.node(done).end) {
-                m_memberKeys[depth].insert(m_tape, done);
-            }
-            parent.indexed = true;
-        }
-        return node;
+        // A new key, inside an object: member() refused repeated ones.
+        return m_tape.add(kind, m_frames.back().isObject ? m_key : std::string_view{});
     }
 
     bool open(Kind container) {
@@ -1183,19 +1187,15 @@ private:
         const bool isObject = container == Kind::Object;
         Frame frame;
         frame.isObject = isObject;
+        frame.key = m_frames.empty() || !m_frames.back().isObject ? std::string_view{} : m_key;
         if (!m_frames.empty() && m_frames.back().node == kNoNode) {
-            ++m_frames.back().children;  // inside an array nobody reads
-            frame.removed = true;
-        } else {
-            const Place place = nextPlace();
+            ++m_frames.back().children;  // inside a container nobody reads
+        } else if (const Place place = nextPlace(); place.kept) {
             frame.shape = place.shape;
             frame.streamed = place.streamed;
-            frame.removed = !place.kept;
-            frame.key = m_frames.empty() || !m_frames.back().isObject ? std::string_view{} : m_key;
+            frame.node = add(container);
         }
-        // An array nobody reads needs no node; an object needs one for its keys, which are
-        // checked for repeats wherever the object is.
-        if (isObject || !frame.removed) frame.node = add(container);
+        frame.keysBegin = static_cast<std::uint32_t>(m_keys.size());
         if (isObject != IsObjectShape(frame.shape) || (!isObject && !IsArrayShape(frame.shape))) {
             frame.shape = Shape::Unread;  // refused by its kind: the contents are not read
         }
@@ -1211,13 +1211,12 @@ private:
         }
         const Frame frame = m_frames.back();
         m_frames.pop_back();
+        if (frame.isObject) m_keys.resize(frame.keysBegin);
         if (frame.indexed) m_memberKeys[m_frames.size()].clear();
         if (frame.node != kNoNode) {
             JsonTape::Node& node = m_tape.node(frame.node);
             node.count = frame.children;
-            if (frame.removed) {
-                m_tape.truncate(frame.node);
-            } else if (frame.shape == Shape::Unread) {
+            if (frame.shape == Shape::Unread) {
                 m_tape.truncate(frame.node + 1);  // kept for its kind and key alone
             } else {
                 node.end = m_tape.size();
@@ -1334,6 +1333,7 @@ private:
     // each depth of the open objects.
     static constexpr std::size_t kMembersScanned = 16;
     std::vector<MemberKeys> m_memberKeys;
+    KeyStack m_keys;
 };
 
 // Reads the usual form of a description several times faster than the JSON library: plain JSON
