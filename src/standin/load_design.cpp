@@ -70,9 +70,9 @@ bool IsSexprText(std::string_view text) {
 Design LoadDesign(const std::string& path) {
     CheckSizeFor32BitBuild(path);
     Design design = [&] {
-        const DesignFileText file(path);
-        const std::string_view text = file.text();
         try {
+            const DesignFileText file(path);
+            const std::string_view text = file.text();
             if (IsSexprText(text)) return ParseKicadBoard(text, path);
             return ParseDesignDescription(text, path);
         } catch (const std::bad_alloc&) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,16 +53,19 @@ protected:
         WriteFile(m_folder / "design.LIB", kOldLibrary);
     }
 
-    // Starts corvane-cli on the design, its stdout going to `stdoutPath` and stderr nowhere.
-    pid_t start(const char* stdoutPath) const {
+    // Starts corvane-cli on the design, its stdout going to `stdoutPath` and stderr to
+    // `stderrPath`, with at most `addressSpace` bytes of memory when that is not 0.
+    pid_t start(const char* stdoutPath, const char* stderrPath = "/dev/null", rlim_t addressSpace = 0) const {
         const std::string design = (m_folder / "design.json").string();
         const pid_t pid = ::fork();
         if (pid == 0) {
             const int out = ::open(stdoutPath, O_WRONLY);
-            const int null = ::open("/dev/null", O_WRONLY);
-            if (out < 0 || null < 0) ::_exit(126);
+            const int err = ::open(stderrPath, O_WRONLY);
+            if (out < 0 || err < 0) ::_exit(126);
             ::dup2(out, 1);
-            ::dup2(null, 2);
+            ::dup2(err, 2);
+            const rlimit limit{addressSpace, addressSpace};
+            if (addressSpace != 0 && ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
 #ifdef CORVANE_CLI_EMULATOR
             ::execlp(CORVANE_CLI_EMULATOR, CORVANE_CLI_EMULATOR, CORVANE_CLI_PROGRAM, design.c_str(),
                      static_cast<char*>(nullptr));
@@ -150,6 +154,25 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliSignal,
                          ::testing::Values(SignalCase{"interrupt", SIGINT, 130}, SignalCase{"terminate", SIGTERM, 143},
                                            SignalCase{"hang_up", SIGHUP, 129}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A description larger than the memory there is: its message names the file, and nothing is
+// written. (A sparse file: the buffer for it cannot be had, so it is never read.)
+TEST_F(CliProcess, DescriptionLargerThanMemoryIsRefusedByName) {
+#if defined(CORVANE_CLI_EMULATOR) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a limit on the address space also limits the emulator or the sanitizer";
+#else
+    fs::resize_file(m_folder / "design.json", std::uintmax_t{512} << 20);
+    const fs::path stderrPath = m_folder / "stderr.txt";
+    WriteFile(stderrPath, "");
+    const pid_t pid = start("/dev/null", stderrPath.c_str(), rlim_t{256} << 20);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(exitStatus(pid), 2);
+    EXPECT_EQ(ReadFile(stderrPath),
+              "error: " + (m_folder / "design.json").string() + ": the file is too large to load (out of memory)\n");
+    EXPECT_EQ(ReadFile(m_folder / "design.BRD"), kOldBoard);
+    EXPECT_EQ(ReadFile(m_folder / "design.LIB"), kOldLibrary);
+#endif
+}
 
 TEST_F(CliProcess, FullStdoutFailsTheRunButTheFilesAreWritten) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
