@@ -126,9 +126,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (dialogue.state().tag != "False" || dialogue.state().timerEnabled) Fail("the run", "is not in its end state");
     const IdfWriteResult& written = dialogue.lastWrite();
     if (!written.libraryWritten) {
-        // A writer met a number that no 32-bit integer holds: it said so, and nothing of its
-        // file (or of the library file after a board file) was written.
-        if (view.lastBox.find("is not a 32-bit integer") == std::string::npos) {
+        // A writer met a number that no 32-bit integer holds, or a thickness that is not a
+        // finite number: it said so, and nothing of its file (or of the library file after a
+        // board file) was written.
+        if (view.lastBox.find("is not a 32-bit integer") == std::string::npos &&
+            view.lastBox.find("is not a finite number") == std::string::npos) {
             Fail("a file was not written", "without saying which cell stopped it: " + view.lastBox);
         }
         if (files.files.count(libraryPath) || files.files.count(boardPath) != (written.boardWritten ? 1u : 0u)) {
