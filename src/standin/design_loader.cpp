@@ -1009,6 +1009,17 @@ public:
     bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception& error) {
         throw DesignError(syntaxMessage(position, error.what()));
     }
+    // The text ends where `context` expected `expected`: the library's words for it, with the
+    // place as the library counts it (the end counts as a character of the last line).
+    [[noreturn]] void endOfInput(std::string_view context, std::string_view expected) const {
+        const std::size_t lineStart = m_text.rfind('\n');
+        const std::size_t line = 1 + static_cast<std::size_t>(std::count(m_text.begin(), m_text.end(), '\n'));
+        const std::size_t column =
+            1 + (lineStart == std::string_view::npos ? m_text.size() : m_text.size() - lineStart - 1);
+        throw DesignError(m_reader.name() + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
+                          ": syntax error while parsing " + std::string(context) +
+                          " - unexpected end of input; expected " + std::string(expected));
+    }
 
 private:
     enum class State : std::uint8_t { BeforeTop, InTop, AtTopValue, InList, InValue, Done };
@@ -1354,12 +1365,12 @@ private:
 };
 
 // Reads the usual form of a description several times faster than the JSON library: plain JSON
-// whose numbers are whole and at most 18 digits long, nested at most 64 deep. It
-// sends the events the library's parser would send, in the same order, so the reader cannot
-// tell the two apart. Anything else, a syntax error above all, it does not judge: scan()
-// returns false and the caller reads the whole text again with the library, whose messages
-// name the place. A DesignError from the reader passes through, as the library would have
-// sent the same events up to it.
+// whose numbers are whole and at most 18 digits long. It sends the events the library's parser
+// would send, in the same order, so the reader cannot tell the two apart, and words a text that
+// ends too early as the library does. Anything else, a syntax error above all, it does not judge:
+// scan() returns false and the caller reads the whole text again with the library, whose messages
+// name the place. A DesignError from the reader passes through, as the library would have sent
+// the same events up to it.
 class QuickScanner {
 public:
     QuickScanner(std::string_view text, DescriptionEvents& events)
@@ -1368,7 +1379,7 @@ public:
     bool scan() {
         try {
             skipBlanks();
-            value(0);
+            values();
             skipBlanks();
             return m_at == m_end;
         } catch (const GiveUp&) {
@@ -1380,8 +1391,8 @@ private:
     struct GiveUp {};
     [[noreturn]] static void giveUp() { throw GiveUp{}; }
 
-    // Deeper nesting than a description needs is left to the library, which does not recurse.
-    static constexpr int kMaxDepth = 64;
+    static constexpr std::string_view kParsingValue = "value";
+    static constexpr std::string_view kExpectValue = "'[', '{', or a literal";
     static constexpr std::size_t kUnknownSize = static_cast<std::size_t>(-1);
 
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -1408,16 +1419,89 @@ private:
         ++m_at;
     }
 
-    // At the first character of a value.
-    void value(int depth) {
-        if (m_at == m_end) giveUp();
+    // The values of the text, a container at a time: the containers open are on a stack of
+    // their own, so that nesting of any depth costs no stack of the machine's.
+    void values() {
+        bool atValue = true;  // at a value, or after one
+        for (;;) {
+            if (atValue) {
+                if (m_at == m_end) m_events.endOfInput(kParsingValue, kExpectValue);
+                switch (*m_at) {
+                    case '{':
+                        ++m_at;
+                        m_events.start_object(kUnknownSize);
+                        skipBlanks();
+                        if (m_at < m_end && *m_at == '}') {
+                            ++m_at;
+                            m_events.end_object();
+                            atValue = false;
+                        } else {
+                            m_open.push_back(true);
+                            memberKey();
+                        }
+                        break;
+                    case '[':
+                        ++m_at;
+                        m_events.start_array(kUnknownSize);
+                        skipBlanks();
+                        if (m_at < m_end && *m_at == ']') {
+                            ++m_at;
+                            m_events.end_array();
+                            atValue = false;
+                        } else {
+                            m_open.push_back(false);
+                        }
+                        break;
+                    default:
+                        scalar();
+                        atValue = false;
+                        break;
+                }
+                continue;
+            }
+            if (m_open.empty()) return;
+            skipBlanks();
+            const bool inObject = m_open.back();
+            if (m_at == m_end) {
+                if (inObject) m_events.endOfInput("object", "'}'");
+                m_events.endOfInput("array", "']'");
+            }
+            if (*m_at == (inObject ? '}' : ']')) {
+                ++m_at;
+                m_open.pop_back();
+                if (inObject) {
+                    m_events.end_object();
+                } else {
+                    m_events.end_array();
+                }
+                continue;
+            }
+            expect(',');
+            skipBlanks();
+            if (inObject) memberKey();
+            atValue = true;
+        }
+    }
+
+    // At the key of a member (blanks skipped): the key, its colon and the blanks after it.
+    void memberKey() {
+        if (m_at == m_end) m_events.endOfInput("object key", "string literal");
+        if (*m_at != '"') giveUp();
+        const std::string_view key = text();
+        if (m_inDocument) {
+            m_events.documentKey(key);
+        } else {
+            m_events.key(key);
+        }
+        skipBlanks();
+        if (m_at == m_end) m_events.endOfInput("object separator", "':'");
+        expect(':');
+        skipBlanks();
+    }
+
+    // At the first character of a text, a literal or a number.
+    void scalar() {
         switch (*m_at) {
-            case '{':
-                object(depth);
-                return;
-            case '[':
-                array(depth);
-                return;
             case '"': {
                 const std::string_view value = text();
                 if (m_inDocument) {
@@ -1442,64 +1526,6 @@ private:
             default:
                 number();
                 return;
-        }
-    }
-
-    void object(int depth) {
-        if (depth >= kMaxDepth) giveUp();
-        ++m_at;
-        m_events.start_object(kUnknownSize);
-        skipBlanks();
-        if (m_at < m_end && *m_at == '}') {
-            ++m_at;
-            m_events.end_object();
-            return;
-        }
-        for (;;) {
-            if (m_at == m_end || *m_at != '"') giveUp();
-            const std::string_view key = text();
-            if (m_inDocument) {
-                m_events.documentKey(key);
-            } else {
-                m_events.key(key);
-            }
-            skipBlanks();
-            expect(':');
-            skipBlanks();
-            value(depth + 1);
-            skipBlanks();
-            if (m_at == m_end) giveUp();
-            if (*m_at == '}') {
-                ++m_at;
-                m_events.end_object();
-                return;
-            }
-            expect(',');
-            skipBlanks();
-        }
-    }
-
-    void array(int depth) {
-        if (depth >= kMaxDepth) giveUp();
-        ++m_at;
-        m_events.start_array(kUnknownSize);
-        skipBlanks();
-        if (m_at < m_end && *m_at == ']') {
-            ++m_at;
-            m_events.end_array();
-            return;
-        }
-        for (;;) {
-            value(depth + 1);
-            skipBlanks();
-            if (m_at == m_end) giveUp();
-            if (*m_at == ']') {
-                ++m_at;
-                m_events.end_array();
-                return;
-            }
-            expect(',');
-            skipBlanks();
         }
     }
 
@@ -1692,6 +1718,7 @@ private:
     const char* m_at;
     const char* m_end;
     DescriptionEvents& m_events;
+    std::vector<bool> m_open;  // the containers open, innermost last: true for an object
     std::string m_buffer;
     bool m_inDocument = false;
 };

@@ -507,12 +507,31 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"byte_order_mark", "\xef\xbb\xbf{}"}, ScanCase{"empty", ""}, ScanCase{"only_blanks", " \n"},
         ScanCase{"trailing_comma", R"({"layers": [{"id": 1, "name": "L"},]})"},
         ScanCase{"missing_colon", R"({"layers" []})"}, ScanCase{"trailing_text", "{} x"},
-        ScanCase{"unclosed_object", R"({"layers": [{"id": 1)"},
+        ScanCase{"unclosed_object", R"({"layers": [{"id": 1)"}, ScanCase{"end_after_brace", "{"},
+        ScanCase{"end_after_key", R"({"layers")"}, ScanCase{"end_after_colon", "{\"layers\":\n "},
+        ScanCase{"end_after_comma_in_object", R"({"layers": [], )"},
+        ScanCase{"end_after_comma_in_list", R"({"layers": [{"id": 1, "name": "L"},)"},
+        ScanCase{"end_after_element", R"({"relativeOrigin": [1, 2)"},
+        ScanCase{"end_after_member", "{\"layers\": [{\"id\": 1\r\n"},
+        ScanCase{"end_deep_inside", R"({"items": [{"type": "other", "layer": )" + std::string(5000, '[')},
         ScanCase{"deep_nesting",
                  R"({"items": [{"type": "other", "layer": )" + std::string(200, '[') + std::string(200, ']') + "}]}"},
         ScanCase{"semantic_error_before_syntax_error", R"({"layers": [{"id": 1, "colour": 2}], ]})"},
         ScanCase{"duplicate_member", R"({"layers": [{"id": 1, "name": "L", "id": 2}]})"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// The example board cut short at every few bytes: the quick scanner words the end of the text as
+// the library does, whatever was open there.
+TEST(QuickScanTest, DescriptionsCutShortGiveTheSameMessage) {
+    std::ifstream file(CORVANE_SOURCE_DIR "/examples/demo.json", std::ios::binary);
+    const std::string demo((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(demo.empty());
+    for (std::size_t size = 0; size < demo.size(); size += 1 + size % 5) {
+        const std::string_view text = std::string_view(demo).substr(0, size);
+        ASSERT_EQ(Outcome(ParseDesignDescription, text), Outcome(ParseDesignDescriptionPlain, text))
+            << "cut at " << size;
+    }
+}
 
 // The example board and many damaged copies of it: one byte removed, replaced or inserted, or a
 // piece repeated, at random places. Each gives the same design or message either way.
