@@ -1,5 +1,6 @@
 #include "idfread/findings_report.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "idfread/text_escape.h"
@@ -20,13 +21,24 @@ std::string Number(double value) {
 }  // namespace
 
 std::string FindingsText(const CheckResult& result) {
-    std::string text;
+    std::size_t size = 64;
     for (const Finding& finding : result.findings) {
-        text.append(finding.file).append(":").append(std::to_string(finding.line)).append(": ");
+        size += finding.file.size() + finding.subject.size() + finding.text.size() + 32;
+    }
+    std::string text;
+    text.reserve(size);
+    char digits[16];
+    for (const Finding& finding : result.findings) {
+        text.append(finding.file).append(":");
+        text.append(digits, std::to_chars(digits, digits + sizeof digits, finding.line).ptr).append(": ");
         text.append(SeverityWord(finding.severity)).append(": ").append(finding.subject).append(": ");
         text.append(finding.text).append("\n");
     }
-    return text + "check: " + Count(result.errors, "error") + ", " + Count(result.warnings, "warning") + "\n";
+    return text.append("check: ")
+        .append(Count(result.errors, "error"))
+        .append(", ")
+        .append(Count(result.warnings, "warning"))
+        .append("\n");
 }
 
 std::string FindingsJson(const CheckResult& result, const BoardFile& board, const LibraryFile* library) {
@@ -45,13 +57,25 @@ std::string FindingsJson(const CheckResult& result, const BoardFile& board, cons
         json += ",\n  \"size\": null";
     }
     json += ",\n  \"findings\": [";
+    std::size_t size = json.size() + 16;
+    for (const Finding& finding : result.findings) {
+        size += finding.file.size() + finding.subject.size() + finding.text.size() + 96;
+    }
+    json.reserve(size);
+    char digits[16];
     for (std::size_t i = 0; i < result.findings.size(); ++i) {
         const Finding& finding = result.findings[i];
-        json += std::string(i == 0 ? "\n" : ",\n") + "    {\"severity\": \"" + SeverityWord(finding.severity) +
-                "\", \"file\": " + JsonString(finding.file) + ", \"line\": " + std::to_string(finding.line) +
-                ", \"subject\": " + JsonString(finding.subject) + ", \"message\": " + JsonString(finding.text) + "}";
+        json.append(i == 0 ? "\n" : ",\n").append("    {\"severity\": \"").append(SeverityWord(finding.severity));
+        json.append("\", \"file\": ");
+        AppendJsonString(json, finding.file);
+        json.append(", \"line\": ").append(digits, std::to_chars(digits, digits + sizeof digits, finding.line).ptr);
+        json.append(", \"subject\": ");
+        AppendJsonString(json, finding.subject);
+        json.append(", \"message\": ");
+        AppendJsonString(json, finding.text);
+        json.append("}");
     }
-    return json + (result.findings.empty() ? "]\n}\n" : "\n  ]\n}\n");
+    return json.append(result.findings.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }
 
 }  // namespace corvane::idfread

@@ -1,8 +1,8 @@
 #include "idfread/idf_check.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <string>
 #include <unordered_map>
@@ -12,11 +12,18 @@ namespace {
 
 constexpr double kDegrees = std::numbers::pi / 180.0;
 
-// A length for a sentence: up to 6 significant digits, then the units word.
+// A length for a sentence: up to 6 significant digits (as printf's "%.6g" writes them, in any
+// locale), then the units word.
+void AppendLength(std::string& text, double value, const std::string& units) {
+    char digits[32];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6).ptr);
+    text.append(units == "THOU" ? " thou" : " mm");
+}
+
 std::string Length(double value, const std::string& units) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return std::string(text) + (units == "THOU" ? " thou" : " mm");
+    std::string text;
+    AppendLength(text, value, units);
+    return text;
 }
 
 class Findings {
@@ -237,8 +244,9 @@ void CheckHoles(Findings& out, const BoardFile& board, const BoardShape& shape) 
     }
 }
 
-std::string BlockKey(const std::string& geometry, const std::string& partNumber) {
-    return geometry + '\x1f' + partNumber;
+// The key of a library block in `key`, whose room is used again from part to part.
+void AssignBlockKey(std::string& key, const std::string& geometry, const std::string& partNumber) {
+    key.assign(geometry).append(1, '\x1f').append(partNumber);
 }
 
 // The placed outline: mirrored left to right for the bottom, rotated, moved to the position.
@@ -269,7 +277,10 @@ void CheckPlacements(Findings& out, const BoardFile& board, const LibraryFile* l
                      CheckedBoard& checked, std::vector<BlockOutline>& blocks,
                      const std::unordered_map<std::string, std::size_t>& blockByKey) {
     std::unordered_map<std::string, int> firstLineOf;
+    firstLineOf.reserve(board.placements.size());
+    checked.parts.reserve(board.placements.size());
     std::vector<bool> convex;
+    std::string key;
     for (std::size_t i = 0; i < board.placements.size(); ++i) {
         const Placement& part = board.placements[i];
         const std::string subject = "part " + part.refDes;
@@ -287,7 +298,8 @@ void CheckPlacements(Findings& out, const BoardFile& board, const LibraryFile* l
             }
         }
         if (library == nullptr) continue;
-        auto found = blockByKey.find(BlockKey(part.geometry, part.partNumber));
+        AssignBlockKey(key, part.geometry, part.partNumber);
+        auto found = blockByKey.find(key);
         if (found == blockByKey.end()) {
             out.add(Severity::error, board.path, part.line, subject,
                     "No library block has the package \"" + part.geometry + "\" and part number \"" + part.partNumber +
@@ -316,6 +328,10 @@ void CheckPlacements(Findings& out, const BoardFile& board, const LibraryFile* l
     }
 
     // Overlaps on each side: boxes swept first, then the outlines themselves.
+    std::vector<double> areas(checked.parts.size());
+    for (std::size_t p = 0; p < checked.parts.size(); ++p) areas[p] = PolygonArea(checked.parts[p].outline);
+    std::vector<Point> common, scratch;
+    std::string subject, text;
     for (const bool bottom : {false, true}) {
         std::vector<std::size_t> onSide;
         std::vector<Box> boxes;
@@ -330,24 +346,28 @@ void CheckPlacements(Findings& out, const BoardFile& board, const LibraryFile* l
             Box overlap{
                 std::max(first.bounds.minX, second.bounds.minX), std::max(first.bounds.minY, second.bounds.minY),
                 std::min(first.bounds.maxX, second.bounds.maxX), std::min(first.bounds.maxY, second.bounds.maxY)};
-            std::string about = "about ";
+            bool exact = false;
             if (convex[onSide[i]] && convex[onSide[j]]) {
-                const std::vector<Point> common = ConvexIntersection(first.outline, second.outline);
+                ConvexIntersection(first.outline, second.outline, common, scratch);
                 const double area = PolygonArea(common);
-                const double smaller = std::min(PolygonArea(first.outline), PolygonArea(second.outline));
+                const double smaller = std::min(areas[onSide[i]], areas[onSide[j]]);
                 if (common.size() < 3 || area <= 1e-9 * smaller) return;
                 overlap = BoundsOf(common);
-                about.clear();
+                exact = true;
             }
             if (overlap.width() <= 0 || overlap.height() <= 0) return;
             const Placement& a = board.placements[first.placement];
             const Placement& b = board.placements[second.placement];
             const Placement& later = a.line > b.line ? a : b;
             const Placement& earlier = a.line > b.line ? b : a;
-            out.add(Severity::warning, board.path, later.line, "parts " + earlier.refDes + " and " + later.refDes,
-                    "The parts' outlines overlap on the " + std::string(bottom ? "bottom" : "top") + " side by " +
-                        about + Length(overlap.width(), board.units) + " by " + Length(overlap.height(), board.units) +
-                        ".",
+            subject.assign("parts ").append(earlier.refDes).append(" and ").append(later.refDes);
+            text.assign("The parts' outlines overlap on the ").append(bottom ? "bottom" : "top").append(" side by ");
+            if (!exact) text.append("about ");
+            AppendLength(text, overlap.width(), board.units);
+            text.append(" by ");
+            AppendLength(text, overlap.height(), board.units);
+            text.append(".");
+            out.add(Severity::warning, board.path, later.line, subject, text,
                     Mark{(overlap.minX + overlap.maxX) / 2, (overlap.minY + overlap.maxY) / 2,
                          bottom ? MarkSide::bottom : MarkSide::top});
         });
@@ -371,7 +391,9 @@ void CheckLibrary(Findings& out, const LibraryFile& library, const std::string& 
         outline.scale = MillimetresPerUnit(block.units) / MillimetresPerUnit(boardUnits);
         CheckName(out, library.path, block.line, subject, block.geometry, "package name");
         CheckName(out, library.path, block.line, subject, block.partNumber, "part number");
-        if (!blockByKey.emplace(BlockKey(block.geometry, block.partNumber), blocks.size()).second) {
+        std::string key;
+        AssignBlockKey(key, block.geometry, block.partNumber);
+        if (!blockByKey.emplace(std::move(key), blocks.size()).second) {
             out.add(Severity::warning, library.path, block.line, subject,
                     "A second block with the same package and part number; readers differ on which they use.");
         }
@@ -412,6 +434,42 @@ void CheckLibrary(Findings& out, const LibraryFile& library, const std::string& 
     }
 }
 
+// Sorts by file, then line; findings on one line keep the order they were made in. The sort
+// moves small keys (the file's rank among the few files, the line, the place in the list) and
+// then each finding once.
+void SortByFileAndLine(std::vector<Finding>& findings) {
+    std::vector<const std::string*> files;
+    for (const Finding& finding : findings) {
+        if (std::none_of(files.begin(), files.end(), [&](const std::string* file) { return *file == finding.file; })) {
+            files.push_back(&finding.file);
+        }
+    }
+    std::sort(files.begin(), files.end(), [](const std::string* l, const std::string* r) { return *l < *r; });
+    struct Key {
+        std::size_t file;
+        int line;
+        std::size_t index;
+    };
+    std::vector<Key> keys(findings.size());
+    std::size_t lastFile = 0;
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        if (*files[lastFile] != findings[i].file) {
+            lastFile = static_cast<std::size_t>(
+                std::find_if(files.begin(), files.end(),
+                             [&](const std::string* file) { return *file == findings[i].file; }) -
+                files.begin());
+        }
+        keys[i] = Key{lastFile, findings[i].line, i};
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& l, const Key& r) {
+        return l.file != r.file ? l.file < r.file : (l.line != r.line ? l.line < r.line : l.index < r.index);
+    });
+    std::vector<Finding> sorted;
+    sorted.reserve(findings.size());
+    for (const Key& key : keys) sorted.push_back(std::move(findings[key.index]));
+    findings = std::move(sorted);
+}
+
 }  // namespace
 
 CheckResult CheckIdfFiles(const BoardFile& board, const LibraryFile* library, std::vector<Finding> readFindings) {
@@ -444,9 +502,7 @@ CheckResult CheckIdfFiles(const BoardFile& board, const LibraryFile* library, st
         }
     }
 
-    std::stable_sort(result.findings.begin(), result.findings.end(), [](const Finding& l, const Finding& r) {
-        return l.file != r.file ? l.file < r.file : l.line < r.line;
-    });
+    SortByFileAndLine(result.findings);
     for (const Finding& finding : result.findings) {
         (finding.severity == Severity::error ? result.errors : result.warnings)++;
     }

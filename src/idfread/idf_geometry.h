@@ -52,6 +52,10 @@ bool SegmentsMeet(Point a, Point b, Point c, Point d);
 
 // The part of convex polygon `subject` inside convex polygon `clip` (both counter-clockwise).
 std::vector<Point> ConvexIntersection(const std::vector<Point>& subject, const std::vector<Point>& clip);
+// The same into `output`, with `scratch` for the steps between: no allocation once both have
+// grown to the size the polygons need.
+void ConvexIntersection(const std::vector<Point>& subject, const std::vector<Point>& clip, std::vector<Point>& output,
+                        std::vector<Point>& scratch);
 
 // Calls `pair(i, j)` (i < j in the order given) for every two boxes that overlap or touch: the
 // boxes sorted by their left edge and swept, so boards with many parts are not checked all pairs.
@@ -71,8 +75,11 @@ private:
         Point b;
         std::size_t polygon;
     };
+    std::size_t bandOf(double y) const;
+
     std::vector<Edge> m_edges;
     double m_minY = 0;
+    double m_maxY = 0;
     double m_bandHeight = 1;
     std::vector<std::vector<std::size_t>> m_bands;
 };
