@@ -186,17 +186,67 @@ void ForEachOverlappingPair(const std::vector<Box>& boxes, const std::function<v
     std::vector<std::size_t> order(boxes.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) { return boxes[l].minX < boxes[r].minX; });
-    // The boxes side by side in sweep order, so the inner loop reads memory in sequence.
+    // The boxes side by side in sweep order, so the inner loops read memory in sequence.
     std::vector<Box> sorted(boxes.size());
-    for (std::size_t i = 0; i < order.size(); ++i) sorted[i] = boxes[order[i]];
+    double minY = 0, maxY = 0, sumHeights = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        sorted[i] = boxes[order[i]];
+        minY = i == 0 ? sorted[i].minY : std::min(minY, sorted[i].minY);
+        maxY = i == 0 ? sorted[i].maxY : std::max(maxY, sorted[i].maxY);
+        sumHeights += sorted[i].height();
+    }
+    auto report = [&](std::size_t i, std::size_t j) {
+        pair(std::min(order[i], order[j]), std::max(order[i], order[j]));
+    };
+
+    // Horizontal strips about a box high, each swept on its own: a box goes into every strip it
+    // reaches, and two boxes that overlap meet in the strip of the lower edge of their overlap,
+    // where alone the pair is taken. Few boxes, or boxes as high as the whole, need one sweep.
+    const double stripHeight = std::max(sumHeights / static_cast<double>(std::max<std::size_t>(sorted.size(), 1)),
+                                        (maxY - minY) / static_cast<double>(std::max<std::size_t>(sorted.size(), 1)));
+    const double stripsNeeded = stripHeight > 0 ? std::floor((maxY - minY) / stripHeight) + 1 : 1;
+    const std::size_t stripCount = static_cast<std::size_t>(std::min(stripsNeeded, static_cast<double>(sorted.size())));
+    if (stripCount <= 1) {
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            const Box& first = sorted[i];
+            for (std::size_t j = i + 1; j < sorted.size() && sorted[j].minX <= first.maxX; ++j) {
+                const Box& second = sorted[j];
+                if (second.minY > first.maxY || first.minY > second.maxY) continue;
+                report(i, j);
+            }
+        }
+        return;
+    }
+    auto stripOf = [&](double y) {
+        const double strip = std::floor((y - minY) / stripHeight);
+        return static_cast<std::size_t>(std::clamp(strip, 0.0, static_cast<double>(stripCount - 1)));
+    };
+    // Each strip's boxes, in sweep order, one after the other in `members`.
+    std::vector<std::size_t> starts(stripCount + 1, 0);
+    for (const Box& box : sorted) {
+        for (std::size_t s = stripOf(box.minY); s <= stripOf(box.maxY); ++s) ++starts[s + 1];
+    }
+    for (std::size_t s = 0; s < stripCount; ++s) starts[s + 1] += starts[s];
+    std::vector<std::size_t> members(starts.back());
+    std::vector<std::size_t> filled(starts.begin(), starts.end() - 1);
     for (std::size_t i = 0; i < sorted.size(); ++i) {
-        const Box& first = sorted[i];
-        for (std::size_t j = i + 1; j < sorted.size() && sorted[j].minX <= first.maxX; ++j) {
-            const Box& second = sorted[j];
-            if (second.minY > first.maxY || first.minY > second.maxY) continue;
-            pair(std::min(order[i], order[j]), std::max(order[i], order[j]));
+        for (std::size_t s = stripOf(sorted[i].minY); s <= stripOf(sorted[i].maxY); ++s) members[filled[s]++] = i;
+    }
+    // The pairs, found strip by strip, then reported in sweep order as one sweep would.
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t s = 0; s < stripCount; ++s) {
+        for (std::size_t m = starts[s]; m < starts[s + 1]; ++m) {
+            const Box& first = sorted[members[m]];
+            for (std::size_t n = m + 1; n < starts[s + 1] && sorted[members[n]].minX <= first.maxX; ++n) {
+                const Box& second = sorted[members[n]];
+                if (second.minY > first.maxY || first.minY > second.maxY) continue;
+                if (stripOf(std::max(first.minY, second.minY)) != s) continue;
+                pairs.emplace_back(members[m], members[n]);
+            }
         }
     }
+    std::sort(pairs.begin(), pairs.end());
+    for (const auto& [i, j] : pairs) report(i, j);
 }
 
 PolygonIndex::PolygonIndex(const std::vector<std::vector<Point>>& polygons) {

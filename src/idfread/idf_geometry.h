@@ -58,7 +58,9 @@ void ConvexIntersection(const std::vector<Point>& subject, const std::vector<Poi
                         std::vector<Point>& scratch);
 
 // Calls `pair(i, j)` (i < j in the order given) for every two boxes that overlap or touch: the
-// boxes sorted by their left edge and swept, so boards with many parts are not checked all pairs.
+// boxes sorted by their left edge and swept, in horizontal strips about a box high, so boards
+// with many parts are not checked all pairs. The pairs come in the order of one sweep over all
+// boxes: by the place in the sweep of the pair's first box, then of its second.
 void ForEachOverlappingPair(const std::vector<Box>& boxes, const std::function<void(std::size_t, std::size_t)>& pair);
 
 // Polygons indexed in horizontal bands, to tell quickly how many of them hold a point.
