@@ -34,11 +34,9 @@ std::string FindingsText(const CheckResult& result) {
         text.append(SeverityWord(finding.severity)).append(": ").append(finding.subject).append(": ");
         text.append(finding.text).append("\n");
     }
-    return text.append("check: ")
-        .append(Count(result.errors, "error"))
-        .append(", ")
-        .append(Count(result.warnings, "warning"))
-        .append("\n");
+    text.append("check: ").append(Count(result.errors, "error")).append(", ");
+    text.append(Count(result.warnings, "warning")).append("\n");
+    return text;
 }
 
 std::string FindingsJson(const CheckResult& result, const BoardFile& board, const LibraryFile* library) {
@@ -75,7 +73,8 @@ std::string FindingsJson(const CheckResult& result, const BoardFile& board, cons
         AppendJsonString(json, finding.text);
         json.append("}");
     }
-    return json.append(result.findings.empty() ? "]\n}\n" : "\n  ]\n}\n");
+    json.append(result.findings.empty() ? "]\n}\n" : "\n  ]\n}\n");
+    return json;
 }
 
 }  // namespace corvane::idfread

@@ -33,6 +33,8 @@ public:
              std::optional<Mark> mark = std::nullopt) {
         m_all.push_back(Finding{severity, file, line, std::move(subject), std::move(text), mark});
     }
+    // Room for `more` findings beyond those made so far.
+    void reserve(std::size_t more) { m_all.reserve(m_all.size() + more); }
 
 private:
     std::vector<Finding>& m_all;
@@ -273,6 +275,69 @@ struct BlockOutline {
     std::vector<std::string> users;
 };
 
+struct Overlap {
+    const Placement* earlier;  // of the two, the part on the earlier line
+    const Placement* later;
+    Box box;     // of the overlap
+    bool exact;  // false when the box is that of the outlines' boxes
+    bool bottom;
+};
+
+// Parts whose outlines overlap on the same side: boxes swept first, then the outlines
+// themselves. The overlaps are gathered first, so the findings are made with their number known.
+void CheckOverlaps(Findings& out, const BoardFile& board, const CheckedBoard& checked,
+                   const std::vector<bool>& convex) {
+    std::vector<double> areas(checked.parts.size());
+    for (std::size_t p = 0; p < checked.parts.size(); ++p) areas[p] = PolygonArea(checked.parts[p].outline);
+    std::vector<Overlap> overlaps;
+    std::vector<Point> common, scratch;
+    for (const bool bottom : {false, true}) {
+        std::vector<std::size_t> onSide;
+        std::vector<Box> boxes;
+        for (std::size_t p = 0; p < checked.parts.size(); ++p) {
+            if (board.placements[checked.parts[p].placement].bottom != bottom) continue;
+            onSide.push_back(p);
+            boxes.push_back(checked.parts[p].bounds);
+        }
+        ForEachOverlappingPair(boxes, [&](std::size_t i, std::size_t j) {
+            const PlacedPart& first = checked.parts[onSide[i]];
+            const PlacedPart& second = checked.parts[onSide[j]];
+            Box overlap{
+                std::max(first.bounds.minX, second.bounds.minX), std::max(first.bounds.minY, second.bounds.minY),
+                std::min(first.bounds.maxX, second.bounds.maxX), std::min(first.bounds.maxY, second.bounds.maxY)};
+            bool exact = false;
+            if (convex[onSide[i]] && convex[onSide[j]]) {
+                ConvexIntersection(first.outline, second.outline, common, scratch);
+                const double area = PolygonArea(common);
+                const double smaller = std::min(areas[onSide[i]], areas[onSide[j]]);
+                if (common.size() < 3 || area <= 1e-9 * smaller) return;
+                overlap = BoundsOf(common);
+                exact = true;
+            }
+            if (overlap.width() <= 0 || overlap.height() <= 0) return;
+            const Placement& a = board.placements[first.placement];
+            const Placement& b = board.placements[second.placement];
+            overlaps.push_back(Overlap{a.line > b.line ? &b : &a, a.line > b.line ? &a : &b, overlap, exact, bottom});
+        });
+    }
+    out.reserve(overlaps.size());
+    std::string subject, text;
+    for (const Overlap& overlap : overlaps) {
+        subject.assign("parts ").append(overlap.earlier->refDes).append(" and ").append(overlap.later->refDes);
+        text.assign("The parts' outlines overlap on the ")
+            .append(overlap.bottom ? "bottom" : "top")
+            .append(" side by ");
+        if (!overlap.exact) text.append("about ");
+        AppendLength(text, overlap.box.width(), board.units);
+        text.append(" by ");
+        AppendLength(text, overlap.box.height(), board.units);
+        text.append(".");
+        out.add(Severity::warning, board.path, overlap.later->line, subject, text,
+                Mark{(overlap.box.minX + overlap.box.maxX) / 2, (overlap.box.minY + overlap.box.maxY) / 2,
+                     overlap.bottom ? MarkSide::bottom : MarkSide::top});
+    }
+}
+
 void CheckPlacements(Findings& out, const BoardFile& board, const LibraryFile* library, const BoardShape& shape,
                      CheckedBoard& checked, std::vector<BlockOutline>& blocks,
                      const std::unordered_map<std::string, std::size_t>& blockByKey) {
@@ -327,51 +392,7 @@ void CheckPlacements(Findings& out, const BoardFile& board, const LibraryFile* l
         convex.push_back(block.convex);
     }
 
-    // Overlaps on each side: boxes swept first, then the outlines themselves.
-    std::vector<double> areas(checked.parts.size());
-    for (std::size_t p = 0; p < checked.parts.size(); ++p) areas[p] = PolygonArea(checked.parts[p].outline);
-    std::vector<Point> common, scratch;
-    std::string subject, text;
-    for (const bool bottom : {false, true}) {
-        std::vector<std::size_t> onSide;
-        std::vector<Box> boxes;
-        for (std::size_t p = 0; p < checked.parts.size(); ++p) {
-            if (board.placements[checked.parts[p].placement].bottom != bottom) continue;
-            onSide.push_back(p);
-            boxes.push_back(checked.parts[p].bounds);
-        }
-        ForEachOverlappingPair(boxes, [&](std::size_t i, std::size_t j) {
-            const PlacedPart& first = checked.parts[onSide[i]];
-            const PlacedPart& second = checked.parts[onSide[j]];
-            Box overlap{
-                std::max(first.bounds.minX, second.bounds.minX), std::max(first.bounds.minY, second.bounds.minY),
-                std::min(first.bounds.maxX, second.bounds.maxX), std::min(first.bounds.maxY, second.bounds.maxY)};
-            bool exact = false;
-            if (convex[onSide[i]] && convex[onSide[j]]) {
-                ConvexIntersection(first.outline, second.outline, common, scratch);
-                const double area = PolygonArea(common);
-                const double smaller = std::min(areas[onSide[i]], areas[onSide[j]]);
-                if (common.size() < 3 || area <= 1e-9 * smaller) return;
-                overlap = BoundsOf(common);
-                exact = true;
-            }
-            if (overlap.width() <= 0 || overlap.height() <= 0) return;
-            const Placement& a = board.placements[first.placement];
-            const Placement& b = board.placements[second.placement];
-            const Placement& later = a.line > b.line ? a : b;
-            const Placement& earlier = a.line > b.line ? b : a;
-            subject.assign("parts ").append(earlier.refDes).append(" and ").append(later.refDes);
-            text.assign("The parts' outlines overlap on the ").append(bottom ? "bottom" : "top").append(" side by ");
-            if (!exact) text.append("about ");
-            AppendLength(text, overlap.width(), board.units);
-            text.append(" by ");
-            AppendLength(text, overlap.height(), board.units);
-            text.append(".");
-            out.add(Severity::warning, board.path, later.line, subject, text,
-                    Mark{(overlap.minX + overlap.maxX) / 2, (overlap.minY + overlap.maxY) / 2,
-                         bottom ? MarkSide::bottom : MarkSide::top});
-        });
-    }
+    CheckOverlaps(out, board, checked, convex);
 }
 
 // THOU in the header, but a board thinner than a mil (or, without a thickness, smaller than 50
@@ -435,8 +456,8 @@ void CheckLibrary(Findings& out, const LibraryFile& library, const std::string& 
 }
 
 // Sorts by file, then line; findings on one line keep the order they were made in. The sort
-// moves small keys (the file's rank among the few files, the line, the place in the list) and
-// then each finding once.
+// moves small keys (the file's rank among the few files, the line, the place in the list), then
+// each finding once, in place.
 void SortByFileAndLine(std::vector<Finding>& findings) {
     std::vector<const std::string*> files;
     for (const Finding& finding : findings) {
@@ -464,10 +485,20 @@ void SortByFileAndLine(std::vector<Finding>& findings) {
     std::sort(keys.begin(), keys.end(), [](const Key& l, const Key& r) {
         return l.file != r.file ? l.file < r.file : (l.line != r.line ? l.line < r.line : l.index < r.index);
     });
-    std::vector<Finding> sorted;
-    sorted.reserve(findings.size());
-    for (const Key& key : keys) sorted.push_back(std::move(findings[key.index]));
-    findings = std::move(sorted);
+    // The finding at place i goes to keys[i].index's place: follow each cycle of that order once.
+    for (std::size_t start = 0; start < keys.size(); ++start) {
+        if (keys[start].index == start) continue;
+        Finding held = std::move(findings[start]);
+        std::size_t place = start;
+        while (keys[place].index != start) {
+            const std::size_t from = keys[place].index;
+            findings[place] = std::move(findings[from]);
+            keys[place].index = place;
+            place = from;
+        }
+        findings[place] = std::move(held);
+        keys[place].index = place;
+    }
 }
 
 }  // namespace

@@ -128,6 +128,11 @@ public:
     // At the end of the file: the number of its last line.
     int lastLineNumber() const { return std::max(1, m_number); }
     bool peekIsKeyword() const { return !atEnd() && IsKeywordLine(peek()); }
+    // At most the number of lines still to come (blank and comment lines included).
+    std::size_t linesLeft() const {
+        const std::string_view rest = m_text.substr(std::min(m_position, m_text.size()));
+        return static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n')) + (m_hasNext ? 2 : 1);
+    }
 
     void error(int line, const std::string& subject, const std::string& text) {
         m_findings.push_back(Finding{Severity::error, m_path, line, subject, text, std::nullopt});
@@ -329,6 +334,8 @@ void ReadHoles(LineReader& in, BoardFile& board) {
 void ReadPlacements(LineReader& in, BoardFile& board) {
     const bool version3 = board.version == "3.0";
     const std::size_t secondCount = version3 ? 6 : 5;
+    // Two lines a placement: room for all of them at once, not grown step by step.
+    board.placements.reserve(board.placements.size() + in.linesLeft() / 2);
     while (!in.atEnd() && !in.peekIsKeyword()) {
         const TextLine& names = in.take();
         const std::string subject =

@@ -42,10 +42,17 @@ std::string JsonString(std::string_view text) {
     return out;
 }
 
-std::string XmlText(std::string_view text) {
-    std::string out;
+void AppendXmlText(std::string& out, std::string_view text) {
+    // Plain printable ASCII without markup characters goes in as it is, in one piece.
+    std::size_t plain = 0;
+    while (plain < text.size()) {
+        const auto c = static_cast<unsigned char>(text[plain]);
+        if (c < 0x20 || c >= 0x7F || c == '&' || c == '<' || c == '>' || c == '"') break;
+        ++plain;
+    }
+    out.append(text.substr(0, plain));
     ForEachCharacter(
-        text,
+        text.substr(plain),
         [&](std::string_view character) {
             switch (character[0]) {
                 case '&':
@@ -69,6 +76,11 @@ std::string XmlText(std::string_view text) {
             }
         },
         [&](unsigned char byte) { out += "&#" + std::to_string(byte) + ";"; });
+}
+
+std::string XmlText(std::string_view text) {
+    std::string out;
+    AppendXmlText(out, text);
     return out;
 }
 
