@@ -104,6 +104,8 @@ const WorkTables& TablesAfterRun(std::int64_t components) {
 // A file seam that keeps nothing: the benchmarks measure the conversion, not the disk.
 class NullFiles final : public FileSeam {
 public:
+    std::string resolveTarget(const std::string& targetPath) override { return targetPath; }
+    bool isSameFile(const std::string&, const std::string&) override { return false; }
     FileFailure createTemporary(const std::string& targetPath, std::string& temporaryPath) override {
         temporaryPath = targetPath + ".tmp";
         return std::nullopt;
@@ -113,8 +115,13 @@ public:
         return std::nullopt;
     }
     FileFailure flushAndClose() override { return std::nullopt; }
+    FileFailure keep(const std::string&, std::string& keptPath) override {
+        keptPath.clear();
+        return std::nullopt;
+    }
     FileFailure rename(const std::string&, const std::string&) override { return std::nullopt; }
     void remove(const std::string&) override {}
+    void syncFolder(const std::string&) override {}
 };
 
 // ---------------------------------------------------------------------------------------------
