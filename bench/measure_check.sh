@@ -31,7 +31,10 @@ for _ in $(seq "$runs"); do
 done
 "$build/src/check_cli/corvane-check" "$work/d100k.BRD" | tail -1 || true
 echo "picture: $(stat -c %s "$work/d100k.svg") bytes"
+median() { sort -n "$work/$1.times" | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
 for name in convert check check-json preview; do
-  sort -n "$work/$name.times" | awk -v name="$name" '{ t[NR] = $1; m[NR] = $2 }
-    END { printf "%-10s median %.3f s, min %.3f s, peak %.1f MiB\n", name, t[int((NR + 1) / 2)], t[1], m[NR] / 1024 }'
+  sort -n "$work/$name.times" | awk -v name="$name" -v convert="$(median convert)" '{ t[NR] = $1; m[NR] = $2 }
+    END { printf "%-10s median %.3f s, min %.3f s, peak %.1f MiB", name, t[int((NR + 1) / 2)], t[1], m[NR] / 1024
+          if (name != "convert") printf ", %.2f x the conversion", t[int((NR + 1) / 2)] / convert
+          printf "\n" }'
 done

@@ -78,7 +78,11 @@ CheckStatus RunIdfCheck(const CheckRequest& request, std::ostream& out, std::ost
     const CheckResult result = CheckIdfFiles(board.file, libraryFile, std::move(findings));
 
     if (request.printFindings) {
-        out << (request.json ? FindingsJson(result, board.file, libraryFile) : FindingsText(result));
+        if (request.json) {
+            WriteFindingsJson(result, board.file, libraryFile, out);
+        } else {
+            WriteFindingsText(result, out);
+        }
     }
     if (request.previewPath) {
         if (auto failure = CommitFile(files, *request.previewPath, PreviewSvg(board.file, libraryFile, result))) {

@@ -1,6 +1,9 @@
 #include "idfread/findings_report.h"
 
+#include <charconv>
 #include <cstdio>
+#include <functional>
+#include <ostream>
 
 #include "idfread/text_escape.h"
 
@@ -17,24 +20,31 @@ std::string Number(double value) {
     return text;
 }
 
-}  // namespace
+// A report is built in `text`, handed to `flush` each time it holds about kPieceSize bytes and
+// then built on from empty, so a large report never sits whole in memory.
+constexpr std::size_t kPieceSize = 1 << 16;
+using Flush = std::function<void(std::string&)>;
 
-std::string FindingsText(const CheckResult& result) {
-    std::string text;
+void BuildText(const CheckResult& result, std::string& text, const Flush& flush) {
+    char digits[16];
     for (const Finding& finding : result.findings) {
-        text.append(finding.file).append(":").append(std::to_string(finding.line)).append(": ");
+        text.append(finding.file).append(":");
+        text.append(digits, std::to_chars(digits, digits + sizeof digits, finding.line).ptr).append(": ");
         text.append(SeverityWord(finding.severity)).append(": ").append(finding.subject).append(": ");
         text.append(finding.text).append("\n");
+        if (text.size() >= kPieceSize) flush(text);
     }
-    return text + "check: " + Count(result.errors, "error") + ", " + Count(result.warnings, "warning") + "\n";
+    text.append("check: ").append(Count(result.errors, "error")).append(", ");
+    text.append(Count(result.warnings, "warning")).append("\n");
 }
 
-std::string FindingsJson(const CheckResult& result, const BoardFile& board, const LibraryFile* library) {
-    std::string json =
-        "{\n  \"board\": " + JsonString(board.path) +
-        ",\n  \"library\": " + (library ? JsonString(library->path) : std::string("null")) +
-        ",\n  \"errors\": " + std::to_string(result.errors) + ",\n  \"warnings\": " + std::to_string(result.warnings) +
-        ",\n  \"units\": " + JsonString(board.units) + ",\n  \"unitsFactor\": " + Number(result.board.unitsFactor);
+void BuildJson(const CheckResult& result, const BoardFile& board, const LibraryFile* library, std::string& json,
+               const Flush& flush) {
+    json += "{\n  \"board\": " + JsonString(board.path) +
+            ",\n  \"library\": " + (library ? JsonString(library->path) : std::string("null")) +
+            ",\n  \"errors\": " + std::to_string(result.errors) +
+            ",\n  \"warnings\": " + std::to_string(result.warnings) + ",\n  \"units\": " + JsonString(board.units) +
+            ",\n  \"unitsFactor\": " + Number(result.board.unitsFactor);
     if (result.board.bounds) {
         const Box& box = *result.board.bounds;
         // The real size: the units factor applied, as the values were meant.
@@ -45,13 +55,43 @@ std::string FindingsJson(const CheckResult& result, const BoardFile& board, cons
         json += ",\n  \"size\": null";
     }
     json += ",\n  \"findings\": [";
+    char digits[16];
     for (std::size_t i = 0; i < result.findings.size(); ++i) {
         const Finding& finding = result.findings[i];
-        json += std::string(i == 0 ? "\n" : ",\n") + "    {\"severity\": \"" + SeverityWord(finding.severity) +
-                "\", \"file\": " + JsonString(finding.file) + ", \"line\": " + std::to_string(finding.line) +
-                ", \"subject\": " + JsonString(finding.subject) + ", \"message\": " + JsonString(finding.text) + "}";
+        json.append(i == 0 ? "\n" : ",\n").append("    {\"severity\": \"").append(SeverityWord(finding.severity));
+        json.append("\", \"file\": ");
+        AppendJsonString(json, finding.file);
+        json.append(", \"line\": ").append(digits, std::to_chars(digits, digits + sizeof digits, finding.line).ptr);
+        json.append(", \"subject\": ");
+        AppendJsonString(json, finding.subject);
+        json.append(", \"message\": ");
+        AppendJsonString(json, finding.text);
+        json.append("}");
+        if (json.size() >= kPieceSize) flush(json);
     }
-    return json + (result.findings.empty() ? "]\n}\n" : "\n  ]\n}\n");
+    json.append(result.findings.empty() ? "]\n}\n" : "\n  ]\n}\n");
+}
+
+void WriteInPieces(std::ostream& out, const std::function<void(std::string&, const Flush&)>& build) {
+    std::string piece;
+    piece.reserve(kPieceSize + 4096);
+    const Flush flush = [&](std::string& text) {
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        text.clear();
+    };
+    build(piece, flush);
+    flush(piece);
+}
+
+}  // namespace
+
+void WriteFindingsText(const CheckResult& result, std::ostream& out) {
+    WriteInPieces(out, [&](std::string& text, const Flush& flush) { BuildText(result, text, flush); });
+}
+
+void WriteFindingsJson(const CheckResult& result, const BoardFile& board, const LibraryFile* library,
+                       std::ostream& out) {
+    WriteInPieces(out, [&](std::string& json, const Flush& flush) { BuildJson(result, board, library, json, flush); });
 }
 
 }  // namespace corvane::idfread

@@ -1,7 +1,8 @@
-// The check's findings as the command lines print them: one line each, or one JSON document.
+// The check's findings as the command lines print them: one line each, or one JSON document,
+// written to the stream a piece at a time.
 #pragma once
 
-#include <string>
+#include <iosfwd>
 
 #include "idfread/idf_check.h"
 
@@ -9,10 +10,11 @@ namespace corvane::idfread {
 
 // One line per finding, "FILE:LINE: error|warning: SUBJECT: SENTENCE", then a last line with
 // the counts.
-std::string FindingsText(const CheckResult& result);
+void WriteFindingsText(const CheckResult& result, std::ostream& out);
 
 // {"board": PATH, "library": PATH or null, "errors": N, "warnings": N, "units": ..., "size": ...,
 //  "findings": [{"severity", "file", "line", "subject", "message"}, ...]}
-std::string FindingsJson(const CheckResult& result, const BoardFile& board, const LibraryFile* library);
+void WriteFindingsJson(const CheckResult& result, const BoardFile& board, const LibraryFile* library,
+                       std::ostream& out);
 
 }  // namespace corvane::idfread

@@ -1,8 +1,8 @@
 #include "idfread/idf_check.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <string>
 #include <unordered_map>
@@ -12,11 +12,18 @@ namespace {
 
 constexpr double kDegrees = std::numbers::pi / 180.0;
 
-// A length for a sentence: up to 6 significant digits, then the units word.
+// A length for a sentence: up to 6 significant digits (as printf's "%.6g" writes them, in any
+// locale), then the units word.
+void AppendLength(std::string& text, double value, const std::string& units) {
+    char digits[32];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6).ptr);
+    text.append(units == "THOU" ? " thou" : " mm");
+}
+
 std::string Length(double value, const std::string& units) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return std::string(text) + (units == "THOU" ? " thou" : " mm");
+    std::string text;
+    AppendLength(text, value, units);
+    return text;
 }
 
 class Findings {
@@ -26,6 +33,8 @@ public:
              std::optional<Mark> mark = std::nullopt) {
         m_all.push_back(Finding{severity, file, line, std::move(subject), std::move(text), mark});
     }
+    // Room for `more` findings beyond those made so far.
+    void reserve(std::size_t more) { m_all.reserve(m_all.size() + more); }
 
 private:
     std::vector<Finding>& m_all;
@@ -237,8 +246,9 @@ void CheckHoles(Findings& out, const BoardFile& board, const BoardShape& shape) 
     }
 }
 
-std::string BlockKey(const std::string& geometry, const std::string& partNumber) {
-    return geometry + '\x1f' + partNumber;
+// The key of a library block in `key`, whose room is used again from part to part.
+void AssignBlockKey(std::string& key, const std::string& geometry, const std::string& partNumber) {
+    key.assign(geometry).append(1, '\x1f').append(partNumber);
 }
 
 // The placed outline: mirrored left to right for the bottom, rotated, moved to the position.
@@ -265,11 +275,77 @@ struct BlockOutline {
     std::vector<std::string> users;
 };
 
+struct Overlap {
+    const Placement* earlier;  // of the two, the part on the earlier line
+    const Placement* later;
+    Box box;     // of the overlap
+    bool exact;  // false when the box is that of the outlines' boxes
+    bool bottom;
+};
+
+// Parts whose outlines overlap on the same side: boxes swept first, then the outlines
+// themselves. The overlaps are gathered first, so the findings are made with their number known.
+void CheckOverlaps(Findings& out, const BoardFile& board, const CheckedBoard& checked,
+                   const std::vector<bool>& convex) {
+    std::vector<double> areas(checked.parts.size());
+    for (std::size_t p = 0; p < checked.parts.size(); ++p) areas[p] = PolygonArea(checked.parts[p].outline);
+    std::vector<Overlap> overlaps;
+    std::vector<Point> common, scratch;
+    for (const bool bottom : {false, true}) {
+        std::vector<std::size_t> onSide;
+        std::vector<Box> boxes;
+        for (std::size_t p = 0; p < checked.parts.size(); ++p) {
+            if (board.placements[checked.parts[p].placement].bottom != bottom) continue;
+            onSide.push_back(p);
+            boxes.push_back(checked.parts[p].bounds);
+        }
+        ForEachOverlappingPair(boxes, [&](std::size_t i, std::size_t j) {
+            const PlacedPart& first = checked.parts[onSide[i]];
+            const PlacedPart& second = checked.parts[onSide[j]];
+            Box overlap{
+                std::max(first.bounds.minX, second.bounds.minX), std::max(first.bounds.minY, second.bounds.minY),
+                std::min(first.bounds.maxX, second.bounds.maxX), std::min(first.bounds.maxY, second.bounds.maxY)};
+            bool exact = false;
+            if (convex[onSide[i]] && convex[onSide[j]]) {
+                ConvexIntersection(first.outline, second.outline, common, scratch);
+                const double area = PolygonArea(common);
+                const double smaller = std::min(areas[onSide[i]], areas[onSide[j]]);
+                if (common.size() < 3 || area <= 1e-9 * smaller) return;
+                overlap = BoundsOf(common);
+                exact = true;
+            }
+            if (overlap.width() <= 0 || overlap.height() <= 0) return;
+            const Placement& a = board.placements[first.placement];
+            const Placement& b = board.placements[second.placement];
+            overlaps.push_back(Overlap{a.line > b.line ? &b : &a, a.line > b.line ? &a : &b, overlap, exact, bottom});
+        });
+    }
+    out.reserve(overlaps.size());
+    std::string subject, text;
+    for (const Overlap& overlap : overlaps) {
+        subject.assign("parts ").append(overlap.earlier->refDes).append(" and ").append(overlap.later->refDes);
+        text.assign("The parts' outlines overlap on the ")
+            .append(overlap.bottom ? "bottom" : "top")
+            .append(" side by ");
+        if (!overlap.exact) text.append("about ");
+        AppendLength(text, overlap.box.width(), board.units);
+        text.append(" by ");
+        AppendLength(text, overlap.box.height(), board.units);
+        text.append(".");
+        out.add(Severity::warning, board.path, overlap.later->line, subject, text,
+                Mark{(overlap.box.minX + overlap.box.maxX) / 2, (overlap.box.minY + overlap.box.maxY) / 2,
+                     overlap.bottom ? MarkSide::bottom : MarkSide::top});
+    }
+}
+
 void CheckPlacements(Findings& out, const BoardFile& board, const LibraryFile* library, const BoardShape& shape,
                      CheckedBoard& checked, std::vector<BlockOutline>& blocks,
                      const std::unordered_map<std::string, std::size_t>& blockByKey) {
     std::unordered_map<std::string, int> firstLineOf;
+    firstLineOf.reserve(board.placements.size());
+    checked.parts.reserve(board.placements.size());
     std::vector<bool> convex;
+    std::string key;
     for (std::size_t i = 0; i < board.placements.size(); ++i) {
         const Placement& part = board.placements[i];
         const std::string subject = "part " + part.refDes;
@@ -287,7 +363,8 @@ void CheckPlacements(Findings& out, const BoardFile& board, const LibraryFile* l
             }
         }
         if (library == nullptr) continue;
-        auto found = blockByKey.find(BlockKey(part.geometry, part.partNumber));
+        AssignBlockKey(key, part.geometry, part.partNumber);
+        auto found = blockByKey.find(key);
         if (found == blockByKey.end()) {
             out.add(Severity::error, board.path, part.line, subject,
                     "No library block has the package \"" + part.geometry + "\" and part number \"" + part.partNumber +
@@ -315,43 +392,7 @@ void CheckPlacements(Findings& out, const BoardFile& board, const LibraryFile* l
         convex.push_back(block.convex);
     }
 
-    // Overlaps on each side: boxes swept first, then the outlines themselves.
-    for (const bool bottom : {false, true}) {
-        std::vector<std::size_t> onSide;
-        std::vector<Box> boxes;
-        for (std::size_t p = 0; p < checked.parts.size(); ++p) {
-            if (board.placements[checked.parts[p].placement].bottom != bottom) continue;
-            onSide.push_back(p);
-            boxes.push_back(checked.parts[p].bounds);
-        }
-        ForEachOverlappingPair(boxes, [&](std::size_t i, std::size_t j) {
-            const PlacedPart& first = checked.parts[onSide[i]];
-            const PlacedPart& second = checked.parts[onSide[j]];
-            Box overlap{
-                std::max(first.bounds.minX, second.bounds.minX), std::max(first.bounds.minY, second.bounds.minY),
-                std::min(first.bounds.maxX, second.bounds.maxX), std::min(first.bounds.maxY, second.bounds.maxY)};
-            std::string about = "about ";
-            if (convex[onSide[i]] && convex[onSide[j]]) {
-                const std::vector<Point> common = ConvexIntersection(first.outline, second.outline);
-                const double area = PolygonArea(common);
-                const double smaller = std::min(PolygonArea(first.outline), PolygonArea(second.outline));
-                if (common.size() < 3 || area <= 1e-9 * smaller) return;
-                overlap = BoundsOf(common);
-                about.clear();
-            }
-            if (overlap.width() <= 0 || overlap.height() <= 0) return;
-            const Placement& a = board.placements[first.placement];
-            const Placement& b = board.placements[second.placement];
-            const Placement& later = a.line > b.line ? a : b;
-            const Placement& earlier = a.line > b.line ? b : a;
-            out.add(Severity::warning, board.path, later.line, "parts " + earlier.refDes + " and " + later.refDes,
-                    "The parts' outlines overlap on the " + std::string(bottom ? "bottom" : "top") + " side by " +
-                        about + Length(overlap.width(), board.units) + " by " + Length(overlap.height(), board.units) +
-                        ".",
-                    Mark{(overlap.minX + overlap.maxX) / 2, (overlap.minY + overlap.maxY) / 2,
-                         bottom ? MarkSide::bottom : MarkSide::top});
-        });
-    }
+    CheckOverlaps(out, board, checked, convex);
 }
 
 // THOU in the header, but a board thinner than a mil (or, without a thickness, smaller than 50
@@ -371,7 +412,9 @@ void CheckLibrary(Findings& out, const LibraryFile& library, const std::string& 
         outline.scale = MillimetresPerUnit(block.units) / MillimetresPerUnit(boardUnits);
         CheckName(out, library.path, block.line, subject, block.geometry, "package name");
         CheckName(out, library.path, block.line, subject, block.partNumber, "part number");
-        if (!blockByKey.emplace(BlockKey(block.geometry, block.partNumber), blocks.size()).second) {
+        std::string key;
+        AssignBlockKey(key, block.geometry, block.partNumber);
+        if (!blockByKey.emplace(std::move(key), blocks.size()).second) {
             out.add(Severity::warning, library.path, block.line, subject,
                     "A second block with the same package and part number; readers differ on which they use.");
         }
@@ -412,6 +455,52 @@ void CheckLibrary(Findings& out, const LibraryFile& library, const std::string& 
     }
 }
 
+// Sorts by file, then line; findings on one line keep the order they were made in. The sort
+// moves small keys (the file's rank among the few files, the line, the place in the list), then
+// each finding once, in place.
+void SortByFileAndLine(std::vector<Finding>& findings) {
+    std::vector<const std::string*> files;
+    for (const Finding& finding : findings) {
+        if (std::none_of(files.begin(), files.end(), [&](const std::string* file) { return *file == finding.file; })) {
+            files.push_back(&finding.file);
+        }
+    }
+    std::sort(files.begin(), files.end(), [](const std::string* l, const std::string* r) { return *l < *r; });
+    struct Key {
+        std::size_t file;
+        int line;
+        std::size_t index;
+    };
+    std::vector<Key> keys(findings.size());
+    std::size_t lastFile = 0;
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        if (*files[lastFile] != findings[i].file) {
+            lastFile = static_cast<std::size_t>(
+                std::find_if(files.begin(), files.end(),
+                             [&](const std::string* file) { return *file == findings[i].file; }) -
+                files.begin());
+        }
+        keys[i] = Key{lastFile, findings[i].line, i};
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& l, const Key& r) {
+        return l.file != r.file ? l.file < r.file : (l.line != r.line ? l.line < r.line : l.index < r.index);
+    });
+    // The finding at place i goes to keys[i].index's place: follow each cycle of that order once.
+    for (std::size_t start = 0; start < keys.size(); ++start) {
+        if (keys[start].index == start) continue;
+        Finding held = std::move(findings[start]);
+        std::size_t place = start;
+        while (keys[place].index != start) {
+            const std::size_t from = keys[place].index;
+            findings[place] = std::move(findings[from]);
+            keys[place].index = place;
+            place = from;
+        }
+        findings[place] = std::move(held);
+        keys[place].index = place;
+    }
+}
+
 }  // namespace
 
 CheckResult CheckIdfFiles(const BoardFile& board, const LibraryFile* library, std::vector<Finding> readFindings) {
@@ -444,9 +533,7 @@ CheckResult CheckIdfFiles(const BoardFile& board, const LibraryFile* library, st
         }
     }
 
-    std::stable_sort(result.findings.begin(), result.findings.end(), [](const Finding& l, const Finding& r) {
-        return l.file != r.file ? l.file < r.file : l.line < r.line;
-    });
+    SortByFileAndLine(result.findings);
     for (const Finding& finding : result.findings) {
         (finding.severity == Severity::error ? result.errors : result.warnings)++;
     }

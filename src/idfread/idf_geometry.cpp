@@ -154,12 +154,20 @@ bool SegmentsMeet(Point a, Point b, Point c, Point d) {
 }
 
 std::vector<Point> ConvexIntersection(const std::vector<Point>& subject, const std::vector<Point>& clip) {
-    std::vector<Point> output = subject;
+    std::vector<Point> output, scratch;
+    ConvexIntersection(subject, clip, output, scratch);
+    return output;
+}
+
+void ConvexIntersection(const std::vector<Point>& subject, const std::vector<Point>& clip, std::vector<Point>& output,
+                        std::vector<Point>& scratch) {
+    output.assign(subject.begin(), subject.end());
     for (std::size_t i = 0; i < clip.size() && !output.empty(); ++i) {
         const Point a = clip[i];
         const Point b = clip[(i + 1) % clip.size()];
-        std::vector<Point> input;
+        std::vector<Point>& input = scratch;
         input.swap(output);
+        output.clear();
         for (std::size_t j = 0; j < input.size(); ++j) {
             const Point p = input[j];
             const Point q = input[(j + 1) % input.size()];
@@ -172,21 +180,73 @@ std::vector<Point> ConvexIntersection(const std::vector<Point>& subject, const s
             }
         }
     }
-    return output;
 }
 
 void ForEachOverlappingPair(const std::vector<Box>& boxes, const std::function<void(std::size_t, std::size_t)>& pair) {
     std::vector<std::size_t> order(boxes.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) { return boxes[l].minX < boxes[r].minX; });
+    // The boxes side by side in sweep order, so the inner loops read memory in sequence.
+    std::vector<Box> sorted(boxes.size());
+    double minY = 0, maxY = 0, sumHeights = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        const Box& first = boxes[order[i]];
-        for (std::size_t j = i + 1; j < order.size() && boxes[order[j]].minX <= first.maxX; ++j) {
-            const Box& second = boxes[order[j]];
-            if (second.minY > first.maxY || first.minY > second.maxY) continue;
-            pair(std::min(order[i], order[j]), std::max(order[i], order[j]));
+        sorted[i] = boxes[order[i]];
+        minY = i == 0 ? sorted[i].minY : std::min(minY, sorted[i].minY);
+        maxY = i == 0 ? sorted[i].maxY : std::max(maxY, sorted[i].maxY);
+        sumHeights += sorted[i].height();
+    }
+    auto report = [&](std::size_t i, std::size_t j) {
+        pair(std::min(order[i], order[j]), std::max(order[i], order[j]));
+    };
+
+    // Horizontal strips about a box high, each swept on its own: a box goes into every strip it
+    // reaches, and two boxes that overlap meet in the strip of the lower edge of their overlap,
+    // where alone the pair is taken. Few boxes, or boxes as high as the whole, need one sweep.
+    const double stripHeight = std::max(sumHeights / static_cast<double>(std::max<std::size_t>(sorted.size(), 1)),
+                                        (maxY - minY) / static_cast<double>(std::max<std::size_t>(sorted.size(), 1)));
+    const double stripsNeeded = stripHeight > 0 ? std::floor((maxY - minY) / stripHeight) + 1 : 1;
+    const std::size_t stripCount = static_cast<std::size_t>(std::min(stripsNeeded, static_cast<double>(sorted.size())));
+    if (stripCount <= 1) {
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            const Box& first = sorted[i];
+            for (std::size_t j = i + 1; j < sorted.size() && sorted[j].minX <= first.maxX; ++j) {
+                const Box& second = sorted[j];
+                if (second.minY > first.maxY || first.minY > second.maxY) continue;
+                report(i, j);
+            }
+        }
+        return;
+    }
+    auto stripOf = [&](double y) {
+        const double strip = std::floor((y - minY) / stripHeight);
+        return static_cast<std::size_t>(std::clamp(strip, 0.0, static_cast<double>(stripCount - 1)));
+    };
+    // Each strip's boxes, in sweep order, one after the other in `members`.
+    std::vector<std::size_t> starts(stripCount + 1, 0);
+    for (const Box& box : sorted) {
+        for (std::size_t s = stripOf(box.minY); s <= stripOf(box.maxY); ++s) ++starts[s + 1];
+    }
+    for (std::size_t s = 0; s < stripCount; ++s) starts[s + 1] += starts[s];
+    std::vector<std::size_t> members(starts.back());
+    std::vector<std::size_t> filled(starts.begin(), starts.end() - 1);
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        for (std::size_t s = stripOf(sorted[i].minY); s <= stripOf(sorted[i].maxY); ++s) members[filled[s]++] = i;
+    }
+    // The pairs, found strip by strip, then reported in sweep order as one sweep would.
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t s = 0; s < stripCount; ++s) {
+        for (std::size_t m = starts[s]; m < starts[s + 1]; ++m) {
+            const Box& first = sorted[members[m]];
+            for (std::size_t n = m + 1; n < starts[s + 1] && sorted[members[n]].minX <= first.maxX; ++n) {
+                const Box& second = sorted[members[n]];
+                if (second.minY > first.maxY || first.minY > second.maxY) continue;
+                if (stripOf(std::max(first.minY, second.minY)) != s) continue;
+                pairs.emplace_back(members[m], members[n]);
+            }
         }
     }
+    std::sort(pairs.begin(), pairs.end());
+    for (const auto& [i, j] : pairs) report(i, j);
 }
 
 PolygonIndex::PolygonIndex(const std::vector<std::vector<Point>>& polygons) {
@@ -197,19 +257,22 @@ PolygonIndex::PolygonIndex(const std::vector<std::vector<Point>>& polygons) {
         }
     }
     if (m_edges.empty()) return;
-    double minY = m_edges[0].a.y, maxY = minY;
+    double minY = m_edges[0].a.y, maxY = minY, sumHeights = 0;
     for (const Edge& edge : m_edges) {
         minY = std::min({minY, edge.a.y, edge.b.y});
         maxY = std::max({maxY, edge.a.y, edge.b.y});
+        sumHeights += std::fabs(edge.b.y - edge.a.y);
     }
-    const std::size_t bandCount = std::max<std::size_t>(1, m_edges.size() / 4);
+    // About four edges to a band, but no band lower than the edges' mean height: many small
+    // polygons in a narrow strip would otherwise put each edge into hundreds of bands.
+    const std::size_t mostBands = std::max<std::size_t>(1, m_edges.size() / 4);
     m_minY = minY;
-    m_bandHeight = maxY > minY ? (maxY - minY) / static_cast<double>(bandCount) : 1;
-    m_bands.resize(bandCount);
-    auto bandOf = [&](double y) {
-        const double band = std::floor((y - m_minY) / m_bandHeight);
-        return static_cast<std::size_t>(std::clamp(band, 0.0, static_cast<double>(bandCount - 1)));
-    };
+    m_maxY = maxY;
+    m_bandHeight = maxY > minY ? std::max((maxY - minY) / static_cast<double>(mostBands),
+                                          sumHeights / static_cast<double>(m_edges.size()))
+                               : 1;
+    const double bandsNeeded = std::ceil((maxY - minY) / m_bandHeight);
+    m_bands.resize(std::clamp<std::size_t>(static_cast<std::size_t>(bandsNeeded), 1, mostBands));
     for (std::size_t e = 0; e < m_edges.size(); ++e) {
         const Edge& edge = m_edges[e];
         const std::size_t low = bandOf(std::min(edge.a.y, edge.b.y));
@@ -218,29 +281,35 @@ PolygonIndex::PolygonIndex(const std::vector<std::vector<Point>>& polygons) {
     }
 }
 
+std::size_t PolygonIndex::bandOf(double y) const {
+    const double band = std::floor((y - m_minY) / m_bandHeight);
+    return static_cast<std::size_t>(std::clamp(band, 0.0, static_cast<double>(m_bands.size() - 1)));
+}
+
 int PolygonIndex::countHolding(Point point) const {
-    if (m_edges.empty()) return 0;
-    const double bandPosition = std::floor((point.y - m_minY) / m_bandHeight);
-    if (bandPosition < 0 || bandPosition >= static_cast<double>(m_bands.size())) return 0;
+    // Below or above every edge a ray crosses nothing.
+    if (m_edges.empty() || point.y < m_minY || point.y >= m_maxY) return 0;
     // The polygons whose edges a ray to the right crosses (each edge counts its lower end only);
-    // a polygon crossed an odd number of times holds the point.
-    std::vector<std::size_t> crossed;
-    for (std::size_t e : m_bands[static_cast<std::size_t>(bandPosition)]) {
+    // a polygon crossed an odd number of times holds the point. A band lists its edges in
+    // order, so each polygon's crossings come together.
+    int holding = 0;
+    std::size_t polygon = 0;
+    bool odd = false;
+    for (std::size_t e : m_bands[bandOf(point.y)]) {
         const Edge& edge = m_edges[e];
         if ((edge.a.y > point.y) != (edge.b.y > point.y)) {
             const double x = edge.a.x + (point.y - edge.a.y) * (edge.b.x - edge.a.x) / (edge.b.y - edge.a.y);
-            if (x > point.x) crossed.push_back(edge.polygon);
+            if (x <= point.x) continue;
+            if (odd && edge.polygon == polygon) {
+                odd = false;
+            } else {
+                holding += odd ? 1 : 0;
+                polygon = edge.polygon;
+                odd = true;
+            }
         }
     }
-    std::sort(crossed.begin(), crossed.end());
-    int holding = 0;
-    for (std::size_t i = 0; i < crossed.size();) {
-        std::size_t run = i;
-        while (run < crossed.size() && crossed[run] == crossed[i]) ++run;
-        holding += (run - i) % 2 == 1 ? 1 : 0;
-        i = run;
-    }
-    return holding;
+    return holding + (odd ? 1 : 0);
 }
 
 }  // namespace corvane::idfread

@@ -52,9 +52,15 @@ bool SegmentsMeet(Point a, Point b, Point c, Point d);
 
 // The part of convex polygon `subject` inside convex polygon `clip` (both counter-clockwise).
 std::vector<Point> ConvexIntersection(const std::vector<Point>& subject, const std::vector<Point>& clip);
+// The same into `output`, with `scratch` for the steps between: no allocation once both have
+// grown to the size the polygons need.
+void ConvexIntersection(const std::vector<Point>& subject, const std::vector<Point>& clip, std::vector<Point>& output,
+                        std::vector<Point>& scratch);
 
 // Calls `pair(i, j)` (i < j in the order given) for every two boxes that overlap or touch: the
-// boxes sorted by their left edge and swept, so boards with many parts are not checked all pairs.
+// boxes sorted by their left edge and swept, in horizontal strips about a box high, so boards
+// with many parts are not checked all pairs. The pairs come in the order of one sweep over all
+// boxes: by the place in the sweep of the pair's first box, then of its second.
 void ForEachOverlappingPair(const std::vector<Box>& boxes, const std::function<void(std::size_t, std::size_t)>& pair);
 
 // Polygons indexed in horizontal bands, to tell quickly how many of them hold a point.
@@ -71,8 +77,11 @@ private:
         Point b;
         std::size_t polygon;
     };
+    std::size_t bandOf(double y) const;
+
     std::vector<Edge> m_edges;
     double m_minY = 0;
+    double m_maxY = 0;
     double m_bandHeight = 1;
     std::vector<std::vector<std::size_t>> m_bands;
 };

@@ -23,10 +23,20 @@ struct TextLine {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The line's fields: runs of non-blank characters; a field that begins with a double quote runs
-// to the next double quote, blanks included (the quotes are kept off the field).
-TextLine SplitFields(std::string_view text, int number) {
-    TextLine line;
+// to the next double quote, blanks included (the quotes are kept off the field). `line` is
+// filled again in place, so the room of its fields is used from line to line.
+void SplitFields(std::string_view text, int number, TextLine& line) {
     line.number = number;
+    line.openQuote = false;
+    std::size_t count = 0;
+    auto field = [&](std::string_view value) {
+        if (count < line.fields.size()) {
+            line.fields[count].assign(value);
+        } else {
+            line.fields.emplace_back(value);
+        }
+        ++count;
+    };
     std::size_t i = 0;
     while (i < text.size()) {
         while (i < text.size() && IsBlank(text[i])) ++i;
@@ -35,18 +45,18 @@ TextLine SplitFields(std::string_view text, int number) {
             const std::size_t close = text.find('"', i + 1);
             if (close == std::string_view::npos) {
                 line.openQuote = true;
-                line.fields.emplace_back(text.substr(i + 1));
+                field(text.substr(i + 1));
                 break;
             }
-            line.fields.emplace_back(text.substr(i + 1, close - i - 1));
+            field(text.substr(i + 1, close - i - 1));
             i = close + 1;
         } else {
             const std::size_t start = i;
             while (i < text.size() && !IsBlank(text[i])) ++i;
-            line.fields.emplace_back(text.substr(start, i - start));
+            field(text.substr(start, i - start));
         }
     }
-    return line;
+    line.fields.resize(count);
 }
 
 // A number as the format writes one: optional sign, digits with an optional fraction (or a
@@ -109,14 +119,20 @@ public:
     const TextLine& peek() const { return m_next; }
     // The next line; what it returns stays valid until three more lines are taken.
     const TextLine& take() {
+        // The slot's old line (four takes back) becomes the room the next line is read into.
         TextLine& slot = m_taken[m_takeCount++ % m_taken.size()];
-        slot = std::move(m_next);
+        std::swap(slot, m_next);
         advance();
         return slot;
     }
     // At the end of the file: the number of its last line.
     int lastLineNumber() const { return std::max(1, m_number); }
     bool peekIsKeyword() const { return !atEnd() && IsKeywordLine(peek()); }
+    // At most the number of lines still to come (blank and comment lines included).
+    std::size_t linesLeft() const {
+        const std::string_view rest = m_text.substr(std::min(m_position, m_text.size()));
+        return static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n')) + (m_hasNext ? 2 : 1);
+    }
 
     void error(int line, const std::string& subject, const std::string& text) {
         m_findings.push_back(Finding{Severity::error, m_path, line, subject, text, std::nullopt});
@@ -204,7 +220,7 @@ private:
             std::size_t first = 0;
             while (first < line.size() && IsBlank(line[first])) ++first;
             if (first == line.size() || line[first] == '#') continue;
-            m_next = SplitFields(line, m_number);
+            SplitFields(line, m_number, m_next);
             m_hasNext = true;
             return;
         }
@@ -318,6 +334,8 @@ void ReadHoles(LineReader& in, BoardFile& board) {
 void ReadPlacements(LineReader& in, BoardFile& board) {
     const bool version3 = board.version == "3.0";
     const std::size_t secondCount = version3 ? 6 : 5;
+    // Two lines a placement: room for all of them at once, not grown step by step.
+    board.placements.reserve(board.placements.size() + in.linesLeft() / 2);
     while (!in.atEnd() && !in.peekIsKeyword()) {
         const TextLine& names = in.take();
         const std::string subject =

@@ -1,8 +1,9 @@
 #include "idfread/svg_preview.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <string_view>
 
 #include "idfread/text_escape.h"
 
@@ -15,10 +16,26 @@ constexpr const char* kBottomColour = "#d07a1f";
 constexpr const char* kErrorColour = "#d01f1f";
 constexpr const char* kWarningColour = "#c9a000";
 
-std::string Num(double value) {
+// A number for the picture: up to 8 significant digits (as printf's "%.8g" writes them, in any
+// locale), and 0 for anything closer to it than 1e-12.
+void AppendNum(std::string& out, double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.8g", std::fabs(value) < 1e-12 ? 0.0 : value);
+    out.append(text, std::to_chars(text, text + sizeof text, std::fabs(value) < 1e-12 ? 0.0 : value,
+                                   std::chars_format::general, 8)
+                         .ptr);
+}
+
+std::string Num(double value) {
+    std::string text;
+    AppendNum(text, value);
     return text;
+}
+
+// "X Y": a point of a path.
+void AppendPoint(std::string& out, double x, double y) {
+    AppendNum(out, x);
+    out += ' ';
+    AppendNum(out, y);
 }
 
 double TextSize(const PreviewLayout& layout) { return std::max(layout.board.width(), layout.board.height()) / 50; }
@@ -48,81 +65,130 @@ struct View {
     int sweep(double angle) const { return (angle > 0) != fromBelow ? 1 : 0; }
 };
 
-std::string LoopPath(const Loop& loop, const View& view) {
-    std::string d;
+void AppendLoopPath(std::string& d, const Loop& loop, const View& view) {
     const LoopRecord& first = loop.records.front();
-    d += "M" + Num(view.x(first.x)) + " " + Num(view.y(first.y));
+    d += 'M';
+    AppendPoint(d, view.x(first.x), view.y(first.y));
     for (std::size_t i = 1; i < loop.records.size(); ++i) {
         const LoopRecord& from = loop.records[i - 1];
         const LoopRecord& to = loop.records[i];
         if (to.angle == 0) {
-            d += "L" + Num(view.x(to.x)) + " " + Num(view.y(to.y));
+            d += 'L';
+            AppendPoint(d, view.x(to.x), view.y(to.y));
             continue;
         }
         const Arc arc = ArcThrough(Point{from.x, from.y}, Point{to.x, to.y}, to.angle);
-        d += "A" + Num(arc.radius) + " " + Num(arc.radius) + " 0 " + (std::fabs(to.angle) > 180 ? "1 " : "0 ") +
-             std::to_string(view.sweep(to.angle)) + " " + Num(view.x(to.x)) + " " + Num(view.y(to.y));
+        d += 'A';
+        AppendPoint(d, arc.radius, arc.radius);
+        d.append(" 0 ").append(std::fabs(to.angle) > 180 ? "1 " : "0 ").append(view.sweep(to.angle) ? "1 " : "0 ");
+        AppendPoint(d, view.x(to.x), view.y(to.y));
     }
-    return loop.closed ? d + "Z" : d;
+    if (loop.closed) d += 'Z';
 }
 
-std::string CircleElement(double cx, double cy, double r, const std::string& attributes) {
-    return "<circle cx=\"" + Num(cx) + "\" cy=\"" + Num(cy) + "\" r=\"" + Num(r) + "\" " + attributes + "/>\n";
+void AppendCircle(std::string& out, double cx, double cy, double r, std::string_view attributes) {
+    out.append("<circle cx=\"");
+    AppendNum(out, cx);
+    out.append("\" cy=\"");
+    AppendNum(out, cy);
+    out.append("\" r=\"");
+    AppendNum(out, r);
+    out.append("\" ").append(attributes).append("/>\n");
+}
+
+void AppendText(std::string& out, double x, double y, double size, std::string_view text,
+                std::string_view attributes = {}) {
+    out.append("<text x=\"");
+    AppendNum(out, x);
+    out.append("\" y=\"");
+    AppendNum(out, y);
+    out.append("\" font-size=\"");
+    AppendNum(out, size);
+    out.append("\"");
+    if (!attributes.empty()) out.append(" ").append(attributes);
+    out.append(">");
+    AppendXmlText(out, text);
+    out.append("</text>\n");
 }
 
 std::string Text(double x, double y, double size, const std::string& text, const std::string& attributes = "") {
-    return "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" font-size=\"" + Num(size) + "\"" +
-           (attributes.empty() ? "" : " " + attributes) + ">" + XmlText(text) + "</text>\n";
+    std::string out;
+    AppendText(out, x, y, size, text, attributes);
+    return out;
 }
 
 void DrawBoard(std::string& svg, const BoardFile& board, const View& view, double stroke) {
-    std::string material, circles, open;
+    std::string open;
+    svg.append("<path d=\"");
     for (const Loop& loop : board.outline) {
         if (loop.records.empty()) continue;
         if (IsCircleLoop(loop)) {
             const LoopRecord& c = loop.records[0];
             const double r = std::hypot(loop.records[1].x - c.x, loop.records[1].y - c.y);
             // A circle as two half arcs, so it joins the board's even-odd path.
-            material += "M" + Num(view.x(c.x) + r) + " " + Num(view.y(c.y)) + "A" + Num(r) + " " + Num(r) + " 0 1 0 " +
-                        Num(view.x(c.x) - r) + " " + Num(view.y(c.y)) + "A" + Num(r) + " " + Num(r) + " 0 1 0 " +
-                        Num(view.x(c.x) + r) + " " + Num(view.y(c.y)) + "Z";
-        } else if (loop.closed) {
-            material += LoopPath(loop, view);
+            svg += 'M';
+            AppendPoint(svg, view.x(c.x) + r, view.y(c.y));
+            svg += 'A';
+            AppendPoint(svg, r, r);
+            svg.append(" 0 1 0 ");
+            AppendPoint(svg, view.x(c.x) - r, view.y(c.y));
+            svg += 'A';
+            AppendPoint(svg, r, r);
+            svg.append(" 0 1 0 ");
+            AppendPoint(svg, view.x(c.x) + r, view.y(c.y));
+            svg += 'Z';
         } else {
-            open += LoopPath(loop, view);
+            AppendLoopPath(loop.closed ? svg : open, loop, view);
         }
     }
-    svg += "<path d=\"" + material + "\" fill=\"#cfe8cf\" fill-rule=\"evenodd\" stroke=\"#1f5f1f\" stroke-width=\"" +
-           Num(stroke * 1.5) + "\"/>\n";
+    svg.append("\" fill=\"#cfe8cf\" fill-rule=\"evenodd\" stroke=\"#1f5f1f\" stroke-width=\"");
+    AppendNum(svg, stroke * 1.5);
+    svg.append("\"/>\n");
     if (!open.empty()) {
-        svg += "<path d=\"" + open + "\" fill=\"none\" stroke=\"" + kErrorColour + "\" stroke-width=\"" +
-               Num(stroke * 1.5) + "\" stroke-dasharray=\"" + Num(stroke * 6) + "\"/>\n";
+        svg.append("<path d=\"").append(open).append("\" fill=\"none\" stroke=\"").append(kErrorColour);
+        svg.append("\" stroke-width=\"");
+        AppendNum(svg, stroke * 1.5);
+        svg.append("\" stroke-dasharray=\"");
+        AppendNum(svg, stroke * 6);
+        svg.append("\"/>\n");
     }
+    svg.append("<g fill=\"#ffffff\" stroke=\"#404040\" stroke-width=\"");
+    AppendNum(svg, stroke / 2);
+    svg.append("\">\n");
     for (const Hole& hole : board.holes) {
-        circles += CircleElement(view.x(hole.x), view.y(hole.y), std::max(hole.diameter, 0.0) / 2, "");
+        AppendCircle(svg, view.x(hole.x), view.y(hole.y), std::max(hole.diameter, 0.0) / 2, "");
     }
-    svg += "<g fill=\"#ffffff\" stroke=\"#404040\" stroke-width=\"" + Num(stroke / 2) + "\">\n" + circles + "</g>\n";
+    svg.append("</g>\n");
 }
 
 void DrawParts(std::string& svg, const BoardFile& board, const CheckResult& result, const View& view, bool bottom,
                double stroke) {
     const char* colour = bottom ? kBottomColour : kTopColour;
-    std::string outlines, names;
+    std::string names;
+    svg.append("<g fill=\"").append(colour).append("\" fill-opacity=\"0.25\" stroke=\"").append(colour);
+    svg.append("\" stroke-width=\"");
+    AppendNum(svg, stroke);
+    svg.append("\" stroke-linejoin=\"round\">\n");
     std::vector<bool> drawn(board.placements.size(), false);
     for (const PlacedPart& part : result.board.parts) {
         const Placement& placement = board.placements[part.placement];
         if (placement.bottom != bottom) continue;
         drawn[part.placement] = true;
-        std::string points;
-        for (const Point& p : part.outline) points += Num(view.x(p.x)) + "," + Num(view.y(p.y)) + " ";
-        outlines += "<polygon points=\"" + points + "\"/>\n";
+        svg.append("<polygon points=\"");
+        for (const Point& p : part.outline) {
+            AppendNum(svg, view.x(p.x));
+            svg += ',';
+            AppendNum(svg, view.y(p.y));
+            svg += ' ';
+        }
+        svg.append("\"/>\n");
         // The name fits the outline's box: at most 60% of its height, the whole name across it.
         const double length = static_cast<double>(std::max<std::size_t>(placement.refDes.size(), 1));
         const double size = std::min(part.bounds.height() * 0.6, part.bounds.width() * 1.6 / length);
         if (size <= 0) continue;
         const double cx = view.x((part.bounds.minX + part.bounds.maxX) / 2);
         const double cy = view.y((part.bounds.minY + part.bounds.maxY) / 2) + size * 0.35;
-        names += Text(cx, cy, size, placement.refDes);
+        AppendText(names, cx, cy, size, placement.refDes);
     }
     // Parts without an outline to draw: a cross at their position.
     const double arm = TextSize(PreviewLayout{view.board, 0, 0, 0, 1}) / 2;
@@ -130,32 +196,60 @@ void DrawParts(std::string& svg, const BoardFile& board, const CheckResult& resu
         const Placement& placement = board.placements[i];
         if (drawn[i] || placement.bottom != bottom) continue;
         const double x = view.x(placement.x), y = view.y(placement.y);
-        outlines += "<path d=\"M" + Num(x - arm) + " " + Num(y - arm) + "L" + Num(x + arm) + " " + Num(y + arm) + "M" +
-                    Num(x - arm) + " " + Num(y + arm) + "L" + Num(x + arm) + " " + Num(y - arm) + "\"/>\n";
-        names += Text(x, y - arm * 1.2, arm, placement.refDes);
+        svg.append("<path d=\"M");
+        AppendPoint(svg, x - arm, y - arm);
+        svg += 'L';
+        AppendPoint(svg, x + arm, y + arm);
+        svg += 'M';
+        AppendPoint(svg, x - arm, y + arm);
+        svg += 'L';
+        AppendPoint(svg, x + arm, y - arm);
+        svg.append("\"/>\n");
+        AppendText(names, x, y - arm * 1.2, arm, placement.refDes);
     }
-    svg += "<g fill=\"" + std::string(colour) + "\" fill-opacity=\"0.25\" stroke=\"" + colour + "\" stroke-width=\"" +
-           Num(stroke) + "\" stroke-linejoin=\"round\">\n" + outlines + "</g>\n";
-    svg += "<g fill=\"#101010\" text-anchor=\"middle\" font-family=\"sans-serif\">\n" + names + "</g>\n";
+    svg.append("</g>\n<g fill=\"#101010\" text-anchor=\"middle\" font-family=\"sans-serif\">\n");
+    svg.append(names).append("</g>\n");
 }
 
 void DrawMarks(std::string& svg, const CheckResult& result, const View& view, bool bottom, double size) {
-    std::string marks;
+    svg.append("<g stroke-width=\"");
+    AppendNum(svg, size / 4);
+    svg.append("\" font-family=\"sans-serif\" font-weight=\"bold\">\n");
+    const std::string errorStroke = std::string("fill=\"none\" stroke=\"") + kErrorColour + "\"";
+    const std::string warningStroke = std::string("fill=\"none\" stroke=\"") + kWarningColour + "\"";
+    const std::string errorFill = std::string("fill=\"") + kErrorColour + "\"";
+    const std::string warningFill = std::string("fill=\"") + kWarningColour + "\"";
+    char number[24];
     for (std::size_t i = 0; i < result.findings.size(); ++i) {
         const Finding& finding = result.findings[i];
         if (!finding.mark) continue;
         const Mark& mark = *finding.mark;
         if (mark.side == (bottom ? MarkSide::top : MarkSide::bottom)) continue;
-        const char* colour = finding.severity == Severity::error ? kErrorColour : kWarningColour;
+        const bool error = finding.severity == Severity::error;
         const double x = view.x(mark.x), y = view.y(mark.y);
-        marks += "<g><title>" + XmlText(std::to_string(i + 1) + ". " + finding.subject + ": " + finding.text) +
-                 "</title>" + CircleElement(x, y, size, "fill=\"none\" stroke=\"" + std::string(colour) + "\"");
-        marks += Text(x + size * 1.1, y - size * 0.9, size * 1.2, std::to_string(i + 1),
-                      "fill=\"" + std::string(colour) + "\"") +
-                 "</g>\n";
+        const std::string_view counted(number, std::to_chars(number, number + sizeof number, i + 1).ptr);
+        svg.append("<g><title>").append(counted).append(". ");
+        AppendXmlText(svg, finding.subject);
+        svg.append(": ");
+        AppendXmlText(svg, finding.text);
+        svg.append("</title>");
+        AppendCircle(svg, x, y, size, error ? errorStroke : warningStroke);
+        AppendText(svg, x + size * 1.1, y - size * 0.9, size * 1.2, counted, error ? errorFill : warningFill);
+        svg.append("</g>\n");
     }
-    svg += "<g stroke-width=\"" + Num(size / 4) + "\" font-family=\"sans-serif\" font-weight=\"bold\">\n" + marks +
-           "</g>\n";
+    svg.append("</g>\n");
+}
+
+// About the picture's size, so that it is built in one piece of memory: each view draws every
+// part (its outline's points and its name) and the marks of the findings.
+std::size_t EstimatedSize(const BoardFile& board, const CheckResult& result) {
+    std::size_t size = 4096 + board.holes.size() * 2 * 64 + board.placements.size() * 2 * 140;
+    for (const Loop& loop : board.outline) size += loop.records.size() * 2 * 40;
+    for (const PlacedPart& part : result.board.parts) size += part.outline.size() * 20;
+    for (const Finding& finding : result.findings) {
+        if (finding.mark) size += finding.subject.size() + finding.text.size() + 200;
+    }
+    return size;
 }
 
 std::string UnitsName(const std::string& units) { return units == "THOU" ? "thou" : "mm"; }
@@ -196,7 +290,9 @@ std::string PreviewSvg(const BoardFile& board, const LibraryFile* library, const
     const View top{layout.margin, viewTop, layout.board, false};
     const View below{2 * layout.margin + layout.board.width(), viewTop, layout.board, true};
 
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    std::string svg;
+    svg.reserve(EstimatedSize(board, result));
+    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Num(layout.width * layout.mmPerUnit) +
            "mm\" height=\"" + Num(layout.height * layout.mmPerUnit) + "mm\" viewBox=\"0 0 " + Num(layout.width) + " " +
            Num(layout.height) + "\">\n";

@@ -4,15 +4,23 @@
 
 namespace corvane::idfread {
 
-std::string JsonString(std::string_view text) {
-    std::string out = "\"";
+void AppendJsonString(std::string& out, std::string_view text) {
+    out.push_back('"');
+    // Plain printable ASCII goes in as it is, in one piece.
+    std::size_t plain = 0;
+    while (plain < text.size()) {
+        const auto c = static_cast<unsigned char>(text[plain]);
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') break;
+        ++plain;
+    }
+    out.append(text.substr(0, plain));
     auto code = [&](unsigned value) {
         char escaped[8];
         std::snprintf(escaped, sizeof escaped, "\\u%04x", value);
         out += escaped;
     };
     ForEachCharacter(
-        text,
+        text.substr(plain),
         [&](std::string_view character) {
             const auto c = static_cast<unsigned char>(character[0]);
             if (c == '"' || c == '\\') {
@@ -25,13 +33,26 @@ std::string JsonString(std::string_view text) {
             }
         },
         [&](unsigned char byte) { code(byte); });
-    return out + "\"";
+    out.push_back('"');
 }
 
-std::string XmlText(std::string_view text) {
+std::string JsonString(std::string_view text) {
     std::string out;
+    AppendJsonString(out, text);
+    return out;
+}
+
+void AppendXmlText(std::string& out, std::string_view text) {
+    // Plain printable ASCII without markup characters goes in as it is, in one piece.
+    std::size_t plain = 0;
+    while (plain < text.size()) {
+        const auto c = static_cast<unsigned char>(text[plain]);
+        if (c < 0x20 || c >= 0x7F || c == '&' || c == '<' || c == '>' || c == '"') break;
+        ++plain;
+    }
+    out.append(text.substr(0, plain));
     ForEachCharacter(
-        text,
+        text.substr(plain),
         [&](std::string_view character) {
             switch (character[0]) {
                 case '&':
@@ -55,6 +76,11 @@ std::string XmlText(std::string_view text) {
             }
         },
         [&](unsigned char byte) { out += "&#" + std::to_string(byte) + ";"; });
+}
+
+std::string XmlText(std::string_view text) {
+    std::string out;
+    AppendXmlText(out, text);
     return out;
 }
 

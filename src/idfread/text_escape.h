@@ -35,9 +35,13 @@ void ForEachCharacter(std::string_view text, Valid valid, Other other) {
 // The text as a JSON string, quotes included: control characters as \u00XX, bytes that are not
 // UTF-8 as the Latin-1 character of the same number.
 std::string JsonString(std::string_view text);
+// The same, appended to `out`.
+void AppendJsonString(std::string& out, std::string_view text);
 
 // The text for XML content or an attribute: & < > " escaped, control characters as "?", bytes
 // that are not UTF-8 as the Latin-1 character of the same number.
 std::string XmlText(std::string_view text);
+// The same, appended to `out`.
+void AppendXmlText(std::string& out, std::string_view text);
 
 }  // namespace corvane::idfread
