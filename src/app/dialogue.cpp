@@ -3,10 +3,10 @@
 #include <cctype>
 
 #include "app/version_record.h"
+#include "base/number_text.h"
 #include "collect/board_outline.h"
 #include "collect/components.h"
 #include "collect/drilled_holes.h"
-#include "dbx/number_text.h"
 #include "dbx/status_text.h"
 #include "dbx/units.h"
 #include "idf/idf_options.h"

@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
+#include "base/message_port.h"
 #include "collect/conversion.h"
 #include "collect/work_tables.h"
 #include "dbx/connection.h"
 #include "dbx/dbx_library.h"
-#include "dbx/message_port.h"
 #include "dbx/records.h"
 #include "idf/write_idf_files.h"
 

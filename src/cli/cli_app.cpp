@@ -14,8 +14,8 @@
 
 #include "app/dialogue.h"
 #include "app/version_record.h"
+#include "base/file_commit.h"
 #include "cli/cli_check.h"
-#include "idf/file_commit.h"
 #include "standin/load_design.h"
 #include "standin/standin_library.h"
 

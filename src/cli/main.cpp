@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/file_commit.h"
 #include "cli/cli_app.h"
-#include "idf/file_commit.h"
 #include "idf/idf_date.h"
 
 #ifdef _WIN32

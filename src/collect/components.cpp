@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "base/number_text.h"
 #include "collect/component_extents.h"
 #include "collect/drilled_holes.h"
 #include "collect/table_rows.h"
-#include "dbx/number_text.h"
 #include "dbx/status_text.h"
 #include "dbx/units.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "dbx/message_port.h"
+#include "base/message_port.h"
 #include "dbx/records.h"
 
 namespace corvane {

@@ -1,6 +1,6 @@
 #include "idf/idf_lines.h"
 
-#include "dbx/number_text.h"
+#include "base/number_text.h"
 
 namespace corvane {
 

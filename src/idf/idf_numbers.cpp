@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dbx/number_text.h"
+#include "base/number_text.h"
 #include "dbx/units.h"
 
 namespace corvane {

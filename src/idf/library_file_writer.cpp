@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dbx/number_text.h"
+#include "base/number_text.h"
 #include "dbx/units.h"
 #include "idf/idf_lines.h"
 #include "idf/idf_numbers.h"

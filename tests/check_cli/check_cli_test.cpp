@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "base/file_commit.h"
 #include "cli/cli_app.h"
-#include "idf/file_commit.h"
 #include "idfread/idf_test_files.h"
 #include "support/dialogue_harness.h"
 #include "support/temp_folder.h"

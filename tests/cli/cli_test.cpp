@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/file_commit.h"
 #include "cli/cli_app.h"
-#include "idf/file_commit.h"
 #include "idf/idf_paths.h"
 #include "support/dialogue_harness.h"
 #include "support/file_text.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "dbx/number_text.h"
+#include "base/number_text.h"
 #include "dbx/records.h"
 #include "dbx/units.h"
 

@@ -7,17 +7,17 @@
 #include <optional>
 #include <stdexcept>
 
-#include "dbx/message_port.h"
-#include "idf/file_commit.h"
+#include "base/file_commit.h"
+#include "base/message_port.h"
 #include "idf/idf_date.h"
 #include "standin/load_design.h"
 #include "standin/standin_library.h"
+#include "startup/unavailable_library.h"
 #include "ui/qt/artwork.h"
 #include "ui/qt/dialogue_window.h"
 #include "ui/qt/message_box.h"
 #include "ui/qt/qt_system_port.h"
 #include "ui/qt/switchable_library.h"
-#include "ui/qt/unavailable_library.h"
 
 namespace corvane {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "idf/file_commit.h"
+#include "base/file_commit.h"
 #include "idf/idf_date.h"
 #include "standin/load_design.h"
 #include "standin/standin_library.h"
