@@ -1,8 +1,7 @@
 #include "app/dialogue.h"
 
-#include <cctype>
-
 #include "app/version_record.h"
+#include "base/ascii_text.h"
 #include "base/number_text.h"
 #include "collect/board_outline.h"
 #include "collect/components.h"
@@ -15,18 +14,11 @@
 namespace corvane {
 namespace {
 
-constexpr DbxStatus kServerTerminated = 32102;
 constexpr int kEnterKey = 13;
 constexpr double kDefaultThicknessInches = 0.0625;
 
-std::string UpperCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 bool EndsInMillimetres(std::string_view value) {
-    return value.size() >= 2 && UpperCase(value.substr(value.size() - 2)) == "MM";
+    return value.size() >= 2 && UpperAsciiText(value.substr(value.size() - 2)) == "MM";
 }
 
 MessageBoxRequest SelectionQuestion() {
@@ -90,7 +82,7 @@ void Dialogue::Activate() {
 
 void Dialogue::ActivationSequence() {
     DbxStatus status = m_dbx.TOpenDesign("pcb");
-    if (status == kServerTerminated) {
+    if (status == kDbxServerTerminated) {
         m_dbx.TCloseDesign("");
         status = m_dbx.TOpenDesign("PCB");
     }
@@ -125,7 +117,8 @@ void Dialogue::ReadBoardThickness() {
     DbxItem& item = m_records.item;
     m_dbx.TGetFirstLayerItem(m_records.layer.layerId, item);
     while (m_dbx.status() == kDbxOk) {
-        if (item.itemType == kItemAttribute && UpperCase(TrimAtNul(item.attribute.attrName)) == "BOARD THICKNESS") {
+        if (item.itemType == kItemAttribute &&
+            UpperAsciiText(TrimAtNul(item.attribute.attrName)) == "BOARD THICKNESS") {
             const std::string value = TrimAtNul(item.attribute.attrValue);
             m_dblPcbThickness = EndsInMillimetres(value) ? LeadingNumber(value) / 25.4 : LeadingNumber(value);
             return;

@@ -135,8 +135,6 @@ private:
 constexpr const char* kSelectionQuestion =
     "Some objets are selected on PCB!\r\nContinue with only these selected components?";
 
-bool IsReportedStatus(DbxStatus status) { return status != kDbxOk && status != kDbxNoMoreItems; }
-
 }  // namespace
 
 FaultRunResult RunWithFault(const Design& design, const std::optional<Fault>& fault) {
@@ -168,17 +166,16 @@ namespace {
 // The status that decides the first activation: its open's, or after "Server Terminated" the
 // retry's.
 DbxStatus FirstOpenStatus(const std::vector<TimelineEvent>& timeline) {
-    constexpr DbxStatus kServerTerminated = 32102;
     bool retried = false;
     for (const TimelineEvent& event : timeline) {
         if (event.kind != TimelineEvent::Kind::Call || event.operation != Op::TOpenDesign) continue;
-        if (event.status == kServerTerminated && !retried) {
+        if (event.status == kDbxServerTerminated && !retried) {
             retried = true;
             continue;
         }
         return event.status;
     }
-    return kServerTerminated;
+    return kDbxServerTerminated;
 }
 
 }  // namespace
