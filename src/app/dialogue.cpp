@@ -33,22 +33,6 @@ MessageBoxRequest SelectionQuestion() {
 
 }  // namespace
 
-const char* ControlName(Control control) {
-    switch (control) {
-        case Control::cmdStart:
-            return "cmdStart";
-        case Control::cmdQuitter:
-            return "cmdQuitter";
-        case Control::txtDiameter:
-            return "txtDiameter";
-        case Control::txtPCBThickness:
-            return "txtPCBThickness";
-        case Control::other:
-            break;
-    }
-    return "";
-}
-
 std::string ElapsedTimeText(std::int64_t seconds) {
     const std::int64_t hours = seconds / 3600;
     const std::int64_t minutes = seconds / 60 % 60;
@@ -74,10 +58,14 @@ void Dialogue::Load(const VersionRecord& version) {
 }
 
 void Dialogue::Activate() {
-    if (m_state.ended) return;
-    ActivationSequence();
-    m_activatedOnce = true;
-    m_view.Refresh();
+    const bool first = !m_activateCalled;
+    m_activateCalled = true;
+    if (!m_state.ended) {
+        ActivationSequence();
+        m_activatedOnce = true;
+        m_view.Refresh();
+    }
+    if (first && m_state.ended) m_endedAtFirstActivation = true;
 }
 
 void Dialogue::ActivationSequence() {
@@ -179,14 +167,12 @@ void Dialogue::DiameterLostFocus() {
     if (!m_movingFocusFromDiameter) DiameterCheck();
 }
 
-void Dialogue::DiameterValidate() {
-    if (!m_movingFocusFromDiameter) DiameterCheck();
-}
+void Dialogue::DiameterValidate() { DiameterLostFocus(); }
 
 void Dialogue::DiameterCheck() {
     if (m_state.ended) return;
     if (m_view.ActiveControl() == Control::cmdQuitter) {
-        ShutDown();
+        Terminate();
         return;
     }
     if (!IsDiameterTextAccepted(m_state.holes.txtDiameter)) {
@@ -205,9 +191,7 @@ bool IsDiameterTextAccepted(std::string_view text) {
     return true;
 }
 
-void Dialogue::Terminate() { ShutDown(); }
-
-void Dialogue::ShutDown() {
+void Dialogue::Terminate() {
     if (m_state.ended) return;
     m_state.timerEnabled = false;
     m_view.SetTimerEnabled(false);
@@ -245,7 +229,7 @@ void Dialogue::RunConversion() {
 
     if (m_dbx.TGetFirstSelectedItem(m_records.item) == kDbxOk) {
         if (m_view.ShowMessage(SelectionQuestion()) == MessageAnswer::No) {
-            ShutDown();
+            Terminate();
             return;
         }
     }

@@ -51,7 +51,6 @@ void UseText(const std::string& text) {
     Require(trimmed.find('\0') == std::string::npos);
     Require(SubstituteInName(trimmed).size() == trimmed.size());
     LeadingNumber(text);
-    FindFirstDot(text);
 }
 
 // Decoding and encoding again leaves the image as it was.

@@ -1,5 +1,6 @@
 #include "robustness/fault_run.h"
 
+#include "app/headless_view.h"
 #include "dbx/status_text.h"
 #include "standin/standin_library.h"
 #include "support/dialogue_harness.h"
@@ -98,7 +99,7 @@ private:
 };
 
 // A window view that writes status lines and message boxes into the timeline and answers Yes.
-class TimelineView final : public DialogueView {
+class TimelineView final : public HeadlessView {
 public:
     explicit TimelineView(std::vector<TimelineEvent>& timeline) : m_timeline(timeline) {}
 
@@ -109,7 +110,7 @@ public:
         event.kind = TimelineEvent::Kind::Box;
         event.text = request.text;
         m_timeline.push_back(std::move(event));
-        return request.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+        return Answer(request);
     }
     void StatusChanged(int line) override {
         TimelineEvent event;
@@ -118,18 +119,10 @@ public:
         event.text = m_dialogue->state().status[static_cast<std::size_t>(line)];
         m_timeline.push_back(std::move(event));
     }
-    void Refresh() override {}
-    void SetFocus(Control control) override { m_focus = control; }
-    Control ActiveControl() override { return m_focus; }
-    void ShowWindow() override {}
-    void SetTimerEnabled(bool) override {}
-    void ShowAbout() override {}
-    void Quit() override {}
 
 private:
     std::vector<TimelineEvent>& m_timeline;
     const Dialogue* m_dialogue = nullptr;
-    Control m_focus = Control::other;
 };
 
 constexpr const char* kSelectionQuestion =
