@@ -16,9 +16,9 @@
 #include <string>
 
 #include "app/dialogue.h"
+#include "base/file_commit.h"
 #include "bench_view.h"
 #include "idf/board_file_writer.h"
-#include "idf/file_commit.h"
 #include "idf/idf_date.h"
 #include "idf/library_file_writer.h"
 #include "standin/load_design.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/dialogue.h"
+#include "app/headless_view.h"
 
 namespace corvane::bench {
 
@@ -28,7 +28,7 @@ inline double WallSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-class BenchView final : public DialogueView {
+class BenchView final : public HeadlessView {
 public:
     // Called with the new text of Status(0) whenever it changes: the run's phases each begin
     // by setting it.
@@ -38,9 +38,8 @@ public:
 
     MessageAnswer ShowMessage(const MessageBoxRequest& request) override {
         messages.push_back(request.text);
-        return request.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+        return Answer(request);
     }
-    void Refresh() override {}
     void StatusChanged(int line) override {
         if (line != 0 || !dialogue || !onPhase) return;
         const std::string& text = dialogue->state().status[0];
@@ -49,15 +48,8 @@ public:
             onPhase(m_phase);
         }
     }
-    void SetFocus(Control control) override { m_focus = control; }
-    Control ActiveControl() override { return m_focus; }
-    void ShowWindow() override {}
-    void SetTimerEnabled(bool) override {}
-    void ShowAbout() override {}
-    void Quit() override {}
 
 private:
-    Control m_focus = Control::other;
     std::string m_phase;
 };
 

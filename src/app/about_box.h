@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/version_record.h"
-#include "dbx/message_port.h"
+#include "base/message_port.h"
 
 namespace corvane {
 

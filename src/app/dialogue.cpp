@@ -1,12 +1,11 @@
 #include "app/dialogue.h"
 
-#include <cctype>
-
 #include "app/version_record.h"
+#include "base/ascii_text.h"
+#include "base/number_text.h"
 #include "collect/board_outline.h"
 #include "collect/components.h"
 #include "collect/drilled_holes.h"
-#include "dbx/number_text.h"
 #include "dbx/status_text.h"
 #include "dbx/units.h"
 #include "idf/idf_options.h"
@@ -15,18 +14,11 @@
 namespace corvane {
 namespace {
 
-constexpr DbxStatus kServerTerminated = 32102;
 constexpr int kEnterKey = 13;
 constexpr double kDefaultThicknessInches = 0.0625;
 
-std::string UpperCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 bool EndsInMillimetres(std::string_view value) {
-    return value.size() >= 2 && UpperCase(value.substr(value.size() - 2)) == "MM";
+    return value.size() >= 2 && UpperAsciiText(value.substr(value.size() - 2)) == "MM";
 }
 
 MessageBoxRequest SelectionQuestion() {
@@ -40,22 +32,6 @@ MessageBoxRequest SelectionQuestion() {
 }
 
 }  // namespace
-
-const char* ControlName(Control control) {
-    switch (control) {
-        case Control::cmdStart:
-            return "cmdStart";
-        case Control::cmdQuitter:
-            return "cmdQuitter";
-        case Control::txtDiameter:
-            return "txtDiameter";
-        case Control::txtPCBThickness:
-            return "txtPCBThickness";
-        case Control::other:
-            break;
-    }
-    return "";
-}
 
 std::string ElapsedTimeText(std::int64_t seconds) {
     const std::int64_t hours = seconds / 3600;
@@ -82,15 +58,19 @@ void Dialogue::Load(const VersionRecord& version) {
 }
 
 void Dialogue::Activate() {
-    if (m_state.ended) return;
-    ActivationSequence();
-    m_activatedOnce = true;
-    m_view.Refresh();
+    const bool first = !m_activateCalled;
+    m_activateCalled = true;
+    if (!m_state.ended) {
+        ActivationSequence();
+        m_activatedOnce = true;
+        m_view.Refresh();
+    }
+    if (first && m_state.ended) m_endedAtFirstActivation = true;
 }
 
 void Dialogue::ActivationSequence() {
     DbxStatus status = m_dbx.TOpenDesign("pcb");
-    if (status == kServerTerminated) {
+    if (status == kDbxServerTerminated) {
         m_dbx.TCloseDesign("");
         status = m_dbx.TOpenDesign("PCB");
     }
@@ -125,7 +105,8 @@ void Dialogue::ReadBoardThickness() {
     DbxItem& item = m_records.item;
     m_dbx.TGetFirstLayerItem(m_records.layer.layerId, item);
     while (m_dbx.status() == kDbxOk) {
-        if (item.itemType == kItemAttribute && UpperCase(TrimAtNul(item.attribute.attrName)) == "BOARD THICKNESS") {
+        if (item.itemType == kItemAttribute &&
+            UpperAsciiText(TrimAtNul(item.attribute.attrName)) == "BOARD THICKNESS") {
             const std::string value = TrimAtNul(item.attribute.attrValue);
             m_dblPcbThickness = EndsInMillimetres(value) ? LeadingNumber(value) / 25.4 : LeadingNumber(value);
             return;
@@ -186,14 +167,12 @@ void Dialogue::DiameterLostFocus() {
     if (!m_movingFocusFromDiameter) DiameterCheck();
 }
 
-void Dialogue::DiameterValidate() {
-    if (!m_movingFocusFromDiameter) DiameterCheck();
-}
+void Dialogue::DiameterValidate() { DiameterLostFocus(); }
 
 void Dialogue::DiameterCheck() {
     if (m_state.ended) return;
     if (m_view.ActiveControl() == Control::cmdQuitter) {
-        ShutDown();
+        Terminate();
         return;
     }
     if (!IsDiameterTextAccepted(m_state.holes.txtDiameter)) {
@@ -212,9 +191,7 @@ bool IsDiameterTextAccepted(std::string_view text) {
     return true;
 }
 
-void Dialogue::Terminate() { ShutDown(); }
-
-void Dialogue::ShutDown() {
+void Dialogue::Terminate() {
     if (m_state.ended) return;
     m_state.timerEnabled = false;
     m_view.SetTimerEnabled(false);
@@ -252,7 +229,7 @@ void Dialogue::RunConversion() {
 
     if (m_dbx.TGetFirstSelectedItem(m_records.item) == kDbxOk) {
         if (m_view.ShowMessage(SelectionQuestion()) == MessageAnswer::No) {
-            ShutDown();
+            Terminate();
             return;
         }
     }

@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
+#include "base/message_port.h"
 #include "collect/conversion.h"
 #include "collect/work_tables.h"
 #include "dbx/connection.h"
 #include "dbx/dbx_library.h"
-#include "dbx/message_port.h"
 #include "dbx/records.h"
 #include "idf/write_idf_files.h"
 
@@ -28,8 +28,6 @@ enum class MousePointer { Default = 0, Hourglass = 11 };
 
 // The controls that take the focus or are asked for by name.
 enum class Control { cmdStart, cmdQuitter, txtDiameter, txtPCBThickness, other };
-
-const char* ControlName(Control control);
 
 // What a person sees of the window.
 struct DialogueState {
@@ -91,8 +89,9 @@ public:
     const DialogueState& state() const { return m_state; }
     const WorkTables& tables() const { return m_tables; }
     const std::string& designPath() const { return m_designPath; }
-    double pcbThicknessInches() const { return m_dblPcbThickness; }
-    std::int64_t elapsedSeconds() const { return m_elapsedSeconds; }
+    // The first activation could not connect and ended the window: the program ends with the
+    // status that says so.
+    bool endedAtFirstActivation() const { return m_endedAtFirstActivation; }
     // What the last run's writers managed to write.
     const IdfWriteResult& lastWrite() const { return m_lastWrite; }
     // The stand-in editor now serves the design read from `path`: the IDF files never replace it.
@@ -130,7 +129,6 @@ private:
     void ActivationSequence();
     void ReadBoardThickness();
     void DiameterCheck();
-    void ShutDown();
 
     DialogueEnvironment m_environment;
     DialogueView& m_view;
@@ -144,7 +142,9 @@ private:
     std::string m_designPath;
     std::int32_t m_relOriginX = 0;
     std::int32_t m_relOriginY = 0;
+    bool m_activateCalled = false;
     bool m_activatedOnce = false;
+    bool m_endedAtFirstActivation = false;
     std::int64_t m_elapsedSeconds = 0;
     bool m_movingFocusFromDiameter = false;
     IdfWriteResult m_lastWrite;

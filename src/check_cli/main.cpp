@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/file_commit.h"
 #include "check_cli/check_cli.h"
-#include "idf/file_commit.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -13,20 +13,21 @@
 #endif
 
 #include "app/dialogue.h"
+#include "app/headless_view.h"
 #include "app/version_record.h"
+#include "base/file_commit.h"
 #include "cli/cli_check.h"
-#include "idf/file_commit.h"
-#include "standin/load_design.h"
-#include "standin/standin_library.h"
+#include "startup/exit_status.h"
+#include "startup/open_editor.h"
 
 namespace corvane {
 namespace {
 
 // The window as the command line shows it: message boxes go to stderr, one line each, and are
 // answered as the options say.
-class CliView final : public DialogueView {
+class CliView final : public HeadlessView {
 public:
-    CliView(std::ostream& err, bool answerYes) : m_err(err), m_answerYes(answerYes) {}
+    CliView(std::ostream& err, bool answerYes) : HeadlessView(answerYes), m_err(err) {}
 
     MessageAnswer ShowMessage(const MessageBoxRequest& request) override {
         std::string line;
@@ -40,17 +41,8 @@ public:
         }
         m_err << line << '\n';
         if (request.dbxError) m_dbxErrorShown = true;
-        if (request.buttons == MessageButtons::YesNo) return m_answerYes ? MessageAnswer::Yes : MessageAnswer::No;
-        return MessageAnswer::Ok;
+        return Answer(request);
     }
-    void Refresh() override {}
-    void StatusChanged(int) override {}
-    void SetFocus(Control control) override { m_focus = control; }
-    Control ActiveControl() override { return m_focus; }
-    void ShowWindow() override {}
-    void SetTimerEnabled(bool) override {}
-    void ShowAbout() override {}
-    void Quit() override {}
 
     // A DBX error box was shown.
     bool dbxErrorShown() const { return m_dbxErrorShown; }
@@ -58,8 +50,6 @@ public:
 private:
     std::ostream& m_err;
     bool m_dbxErrorShown = false;
-    bool m_answerYes;
-    Control m_focus = Control::other;
 };
 
 std::string TableText(const WorkTable& table) {
@@ -101,10 +91,10 @@ int RunConnected(Dialogue& dialogue, const CliView& view, const CliOptions& opti
     dialogue.SetPin1(options.pin1);
     dialogue.SetDiameterText(options.minHole);
     dialogue.DiameterValidate();
-    if (!IsDiameterTextAccepted(options.minHole)) return kExitUsage;
+    if (!IsDiameterTextAccepted(options.minHole)) return ExitCode(ExitStatus::usage);
 
     dialogue.StartClick();
-    if (dialogue.state().ended) return kExitEndedWithoutWriting;
+    if (dialogue.state().ended) return ExitCode(ExitStatus::endedWithoutWriting);
 
     // Only the "saved as" lines of the files written: the other status lines are progress.
     const IdfWriteResult& written = dialogue.lastWrite();
@@ -114,13 +104,13 @@ int RunConnected(Dialogue& dialogue, const CliView& view, const CliOptions& opti
     if (options.tablesFolder) {
         if (auto failure = WriteTables(dialogue.tables(), *options.tablesFolder, environment.files)) {
             environment.err << "error: " << *failure << '\n';
-            return kExitWriteFailed;
+            return ExitCode(ExitStatus::writeFailed);
         }
     }
-    if (!written.boardWritten || !written.libraryWritten) return kExitWriteFailed;
+    if (!written.boardWritten || !written.libraryWritten) return ExitCode(ExitStatus::writeFailed);
     const int checked = CheckWrittenFiles(options, dialogue.designPath(), environment);
-    if (checked == kExitWriteFailed) return checked;
-    return view.dbxErrorShown() ? kExitEditorErrors : checked;
+    if (checked == ExitCode(ExitStatus::writeFailed)) return checked;
+    return view.dbxErrorShown() ? ExitCode(ExitStatus::editorErrors) : checked;
 }
 
 extern "C" void EndOnSignal(int signal) {
@@ -144,41 +134,29 @@ void EndOnInterruptSignals() {
 }
 
 int RunCli(const CliOptions& options, CliEnvironment& environment, const EditorLibraryLoader& editorLibrary) {
-    std::unique_ptr<DbxLibrary> library;
-    std::string designSource;
-    if (options.designPath.empty() && editorLibrary) {
+    if (options.designPath.empty() && editorLibrary && !options.select.empty()) {
+        environment.err << "error: --select needs a design; the editor's own selection is used\n";
+        return ExitCode(ExitStatus::usage);
+    }
+    OpenedEditor editor;
+    try {
+        editor = OpenEditor(options.designPath, editorLibrary, options.select);
+    } catch (const EditorLibraryError& error) {
         // The editor's library: one that cannot be loaded is shown as the window shows it, in a
         // message box, and the program ends as after a failed first connection.
-        if (!options.select.empty()) {
-            environment.err << "error: --select needs a design; the editor's own selection is used\n";
-            return kExitUsage;
-        }
-        try {
-            library = editorLibrary();
-        } catch (const std::exception& error) {
-            environment.err << error.what() << '\n';
-            return kExitEndedWithoutWriting;
-        }
-    } else {
-        try {
-            // The design's own file, named so that it still names it from the design's folder.
-            designSource = std::filesystem::absolute(options.designPath).string();
-            Design design = LoadDesign(options.designPath);
-            auto standin = std::make_unique<StandinLibrary>(std::move(design));
-            if (!options.select.empty()) standin->setSelectedComponents(options.select);
-            EnterWorkingFolder(standin->design());
-            library = std::move(standin);
-        } catch (const std::exception& error) {
-            environment.err << "error: " << error.what() << '\n';
-            return kExitUsage;
-        }
+        environment.err << error.what() << '\n';
+        return ExitCode(ExitStatus::endedWithoutWriting);
+    } catch (const std::exception& error) {
+        environment.err << "error: " << error.what() << '\n';
+        return ExitCode(ExitStatus::usage);
     }
 
     CliView view(environment.err, options.answerYes);
-    Dialogue dialogue(DialogueEnvironment{*library, environment.files, environment.clock, designSource}, view);
+    Dialogue dialogue(DialogueEnvironment{*editor.library, environment.files, environment.clock, editor.designSource},
+                      view);
     dialogue.Load();
     dialogue.Activate();
-    if (dialogue.state().ended) return kExitEndedWithoutWriting;
+    if (dialogue.endedAtFirstActivation()) return ExitCode(ExitStatus::endedWithoutWriting);
 
     const int exitCode = RunConnected(dialogue, view, options, environment);
     // As the window's Exit button does: the connection to the editor is closed before the end.
@@ -192,10 +170,10 @@ int CliMain(const std::vector<std::string>& arguments, CliEnvironment& environme
     auto parsed = ParseCliOptions(arguments, editorLibraryAvailable);
     if (auto* usage = std::get_if<CliUsageError>(&parsed)) {
         environment.err << "error: " << usage->message << "\n(corvane-cli --help lists the options)\n";
-        return kExitUsage;
+        return ExitCode(ExitStatus::usage);
     }
     const CliOptions& options = std::get<CliOptions>(parsed);
-    int exitCode = kExitWritten;
+    int exitCode = ExitCode(ExitStatus::done);
     if (options.help) {
         environment.out << CliHelpText(editorLibraryAvailable);
     } else if (options.version) {
@@ -207,8 +185,9 @@ int CliMain(const std::vector<std::string>& arguments, CliEnvironment& environme
     // Lines that could not be shown leave the person without the run's outcome.
     environment.out.flush();
     environment.err.flush();
-    if ((!environment.out || !environment.err) && (exitCode == kExitWritten || exitCode == kExitEditorErrors)) {
-        return kExitWriteFailed;
+    if ((!environment.out || !environment.err) &&
+        (exitCode == ExitCode(ExitStatus::done) || exitCode == ExitCode(ExitStatus::editorErrors))) {
+        return ExitCode(ExitStatus::writeFailed);
     }
     return exitCode;
 }

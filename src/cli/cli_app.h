@@ -7,20 +7,13 @@
 #include <memory>
 
 #include "cli/cli_options.h"
+#include "startup/exit_status.h"
+#include "startup/open_editor.h"
 
 namespace corvane {
 
 class DbxLibrary;
 class FileSeam;
-
-enum CliExitCode {
-    kExitWritten = 0,
-    kExitEndedWithoutWriting = 1,
-    kExitUsage = 2,
-    kExitWriteFailed = 3,  // also when stdout or stderr could not be written
-    kExitEditorErrors = 4,
-    kExitCheckErrors = 5,
-};
 
 // On SIGINT, SIGTERM and SIGHUP the program removes its temporary files and ends with status
 // 128 + the signal's number (130, 143, 129). Does nothing where there are no such signals.
@@ -32,10 +25,6 @@ struct CliEnvironment {
     FileSeam& files;
     std::function<std::tm()> clock;
 };
-
-// Loads the editor's own DBX library, or throws an exception whose message says why it could
-// not. Where there is one (Windows), a run without a design connects to the editor through it.
-using EditorLibraryLoader = std::function<std::unique_ptr<DbxLibrary>()>;
 
 int RunCli(const CliOptions& options, CliEnvironment& environment, const EditorLibraryLoader& editorLibrary = {});
 

@@ -6,7 +6,7 @@
 namespace corvane {
 
 int CheckWrittenFiles(const CliOptions& options, const std::string& designPath, CliEnvironment& environment) {
-    if (!options.check && !options.previewPath) return kExitWritten;
+    if (!options.check && !options.previewPath) return ExitCode(ExitStatus::done);
     idfread::CheckRequest request;
     request.boardPath = IdfFilePath(designPath, "BRD");
     request.libraryPath = IdfFilePath(designPath, "LIB");
@@ -15,14 +15,14 @@ int CheckWrittenFiles(const CliOptions& options, const std::string& designPath, 
     request.previewPath = options.previewPath;
     switch (idfread::RunIdfCheck(request, environment.out, environment.err, environment.files)) {
         case idfread::CheckStatus::clean:
-            return kExitWritten;
+            return ExitCode(ExitStatus::done);
         case idfread::CheckStatus::errorsFound:
-            return options.check ? kExitCheckErrors : kExitWritten;
+            return options.check ? ExitCode(ExitStatus::checkErrors) : ExitCode(ExitStatus::done);
         case idfread::CheckStatus::unreadable:
         case idfread::CheckStatus::previewFailed:
             break;
     }
-    return kExitWriteFailed;
+    return ExitCode(ExitStatus::writeFailed);
 }
 
 }  // namespace corvane

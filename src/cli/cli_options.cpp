@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include "idf/idf_numbers.h"
+#include "startup/open_editor.h"
 
 namespace corvane {
 namespace {
@@ -25,11 +26,10 @@ std::vector<std::string> SplitCommas(const std::string& text) {
 std::string CliHelpText(bool editorLibrary) {
     std::string text =
         editorLibrary ? "Usage: corvane-cli [DESIGN] [options]\n" : "Usage: corvane-cli DESIGN [options]\n";
-    text +=
-        "\n"
-        "Opens DESIGN (a design description, .json) in the stand-in editor, connects to it through DBX\n"
-        "as the window does, runs one conversion and writes the IDF 2.0 board file (.BRD) and library\n"
-        "file (.LIB) next to the design path that DBX reports.\n";
+    text += "\nOpens DESIGN, " + std::string(kDesignFileKinds) +
+            ", in the stand-in\n"
+            "editor, connects to it through DBX as the window does, runs one conversion and writes the IDF\n"
+            "2.0 board file (.BRD) and library file (.LIB) next to the design path that DBX reports.\n";
     if (editorLibrary) {
         text +=
             "Without DESIGN, connects in the same way to the design open in the PCB editor, through the\n"

@@ -4,13 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/file_commit.h"
 #include "cli/cli_app.h"
-#include "idf/file_commit.h"
 #include "idf/idf_date.h"
-
-#ifdef _WIN32
-#include "win/dbx32_library.h"
-#endif
 
 int main(int argc, char** argv) {
     corvane::EndOnInterruptSignals();
@@ -20,14 +16,10 @@ int main(int argc, char** argv) {
     corvane::CliEnvironment environment{std::cout, std::cerr, files,
                                         [epoch] { return corvane::IdfClockReading(epoch); }};
     try {
-#ifdef _WIN32
-        // Without a design, the editor's own dbx32.dll.
-        return corvane::CliMain(arguments, environment, corvane::LoadDbx32Library);
-#else
-        return corvane::CliMain(arguments, environment);
-#endif
+        // Without a design, the editor's own library where there is one (Windows: dbx32.dll).
+        return corvane::CliMain(arguments, environment, corvane::SystemEditorLibrary());
     } catch (const std::exception& error) {
         std::cerr << "error: " << error.what() << '\n';
-        return corvane::kExitUsage;
+        return corvane::ExitCode(corvane::ExitStatus::usage);
     }
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/number_text.h"
 #include "collect/key_hash.h"
 #include "collect/table_rows.h"
-#include "dbx/number_text.h"
 #include "dbx/status_text.h"
 #include "dbx/units.h"
 

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "dbx/number_text.h"
+#include "base/ascii_text.h"
+#include "base/number_text.h"
 #include "dbx/units.h"
 
 namespace corvane {
@@ -18,21 +19,13 @@ constexpr std::int64_t kArcStepTenths = 10;  // one point per degree
 constexpr std::int64_t kSampledTurnsAtMost = 1000;
 constexpr std::string_view kFiducialPrefix = "P:FIDUCIAL";
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperCased(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = UpperAscii(c);
-    return out;
-}
-
 bool IsSilkLayer(const DbxLayer& layer) {
-    const std::string name = UpperCased(TrimAtNul(layer.layerName));
+    const std::string name = UpperAsciiText(TrimAtNul(layer.layerName));
     return name == "TOP SILK" || name == "BOT SILK";
 }
 
 bool IsFiducial(const DbxPadStyle& padStyle) {
-    const std::string name = UpperCased(TrimAtNul(padStyle.styleName));
+    const std::string name = UpperAsciiText(TrimAtNul(padStyle.styleName));
     return name.compare(0, kFiducialPrefix.size(), kFiducialPrefix) == 0;
 }
 

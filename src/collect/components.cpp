@@ -3,10 +3,11 @@
 #include <cmath>
 #include <string>
 
+#include "base/ascii_text.h"
+#include "base/number_text.h"
 #include "collect/component_extents.h"
 #include "collect/drilled_holes.h"
 #include "collect/table_rows.h"
-#include "dbx/number_text.h"
 #include "dbx/status_text.h"
 #include "dbx/units.h"
 
@@ -19,17 +20,6 @@ constexpr std::size_t kTypeColumn = 1;
 constexpr std::size_t kHeightColumn = 2;
 constexpr double kDefaultHeightDbx = 2540;  // one mil
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Whether `text`, upper-cased, equals `upper`.
-bool EqualsUpper(std::string_view text, std::string_view upper) {
-    if (text.size() != upper.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (UpperAscii(text[i]) != upper[i]) return false;
-    }
-    return true;
-}
-
 // What the attributes of one component say.
 struct ComponentAttributes {
     double heightDbx = 0;
@@ -41,7 +31,8 @@ struct ComponentAttributes {
 double HeightDbx(std::string_view attrValue) {
     const double number = LeadingNumber(attrValue);
     const std::string trimmed = TrimAtNul(attrValue);
-    const bool inMm = trimmed.size() >= 2 && EqualsUpper(std::string_view(trimmed).substr(trimmed.size() - 2), "MM");
+    const bool inMm =
+        trimmed.size() >= 2 && EqualsUpperAscii(std::string_view(trimmed).substr(trimmed.size() - 2), "MM");
     const double mils = inMm ? number / 25.4 * 1000 : number;
     return mils * kDbxPerMil;
 }
@@ -55,9 +46,9 @@ ComponentAttributes ReadAttributes(Conversion& run, const DbxComponent& componen
     ReportFailedCall(run.messages, dbx.TGetFirstCompAttribute(component, attribute));
     while (dbx.status() == kDbxOk) {
         const std::string name = TrimAtNul(attribute.attrName);
-        if (EqualsUpper(std::string_view(name).substr(0, 3), "NON")) {
+        if (EqualsUpperAscii(std::string_view(name).substr(0, 3), "NON")) {
             result.excluded = true;
-        } else if (EqualsUpper(name, "COMPONENTHEIGHT")) {
+        } else if (EqualsUpperAscii(name, "COMPONENTHEIGHT")) {
             result.heightDbx = HeightDbx(attribute.attrValue);
         }
         ReportFailedCall(run.messages, dbx.TGetNextCompAttribute(attribute));

@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/message_port.h"
+#include "base/status_lines.h"
 #include "collect/work_tables.h"
 #include "dbx/connection.h"
-#include "dbx/message_port.h"
 #include "dbx/records.h"
 
 namespace corvane {
@@ -33,13 +34,6 @@ struct ExtentScanRecords {
     DbxPad pad;
     DbxPadStyle padStyle;
     DbxPolyPoint polyPoint;
-};
-
-// The window's two status lines, Status(0) and Status(1).
-class StatusLines {
-public:
-    virtual ~StatusLines() = default;
-    virtual void SetStatus(int line, std::string_view text) = 0;
 };
 
 // The options that the hole phases read while they scan pads.

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/number_text.h"
 #include "collect/table_rows.h"
-#include "dbx/number_text.h"
 #include "dbx/status_text.h"
 #include "dbx/units.h"
 

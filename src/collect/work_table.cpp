@@ -4,7 +4,7 @@
 #include <cassert>
 #include <numeric>
 
-#include "dbx/number_text.h"
+#include "base/number_text.h"
 
 namespace corvane {
 namespace {

@@ -13,13 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include "dbx/status_text.h"
+
 namespace corvane {
 
-using DbxStatus = std::int32_t;
 using WireByte = std::uint8_t;
-
-inline constexpr DbxStatus kDbxOk = 0;
-inline constexpr DbxStatus kDbxNoMoreItems = 32163;
 
 template <std::size_t N>
 using WireImage = std::array<WireByte, N>;

@@ -89,7 +89,7 @@ void ReportDbxError(MessagePort& messages, DbxStatus status) {
 }
 
 DbxStatus ReportFailedCall(MessagePort& messages, DbxStatus status) {
-    if (status != kDbxOk && status != kDbxNoMoreItems) ReportDbxError(messages, status);
+    if (IsReportedStatus(status)) ReportDbxError(messages, status);
     return status;
 }
 

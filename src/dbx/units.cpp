@@ -4,11 +4,6 @@ namespace corvane {
 
 float DbxToMils(std::int32_t lengthDbx) { return static_cast<float>(lengthDbx / kDbxPerMil); }
 
-std::int32_t FindFirstDot(std::string_view text) {
-    const std::size_t at = text.find('.');
-    return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(at + 1);
-}
-
 double DegToRad(double degrees) {
     constexpr double kPi15 = 3.14159265358979;
     return degrees * kPi15 / 180;

@@ -12,9 +12,6 @@ inline constexpr double kDbxPerMil = 2540.0;
 // A DBX length in mils: the quotient by 2540 in double, rounded to the nearest float.
 float DbxToMils(std::int32_t lengthDbx);
 
-// 1-based position of the first "." in the whole text, 0 when there is none.
-std::int32_t FindFirstDot(std::string_view text);
-
 // Degrees to radians with pi taken as 3.14159265358979, in double, left to right.
 double DegToRad(double degrees);
 

@@ -29,24 +29,11 @@ constexpr std::size_t kPlacementY = 4;
 constexpr std::size_t kPlacementRotation = 5;
 constexpr std::size_t kPlacementSide = 6;
 
-class BoardText {
+// The board file's text, and its lengths from the cells with the origin and the units.
+class BoardText : public IdfTextBuilder {
 public:
     explicit BoardText(const IdfOptions& options) : m_options(options) {}
 
-    void line(std::string_view text) {
-        m_text += text;
-        m_text += kIdfLineEnd;
-    }
-    // The fields joined by single blanks, as one line.
-    void fields(std::initializer_list<std::string_view> parts) {
-        bool first = true;
-        for (std::string_view part : parts) {
-            if (!first) m_text.push_back(' ');
-            m_text += part;
-            first = false;
-        }
-        m_text += kIdfLineEnd;
-    }
     std::string x(IntegerCells& cells, std::size_t row, std::size_t column) const { return x(cells.read(row, column)); }
     std::string y(IntegerCells& cells, std::size_t row, std::size_t column) const { return y(cells.read(row, column)); }
     std::string x(std::int32_t lengthDbx) const {
@@ -59,13 +46,8 @@ public:
         return IdfLength(cells.read(row, column), 0, m_options.unitDivisor);
     }
 
-    IdfFileText take(const std::optional<std::string>& stoppedAt = std::nullopt) {
-        return IdfFileText{std::move(m_text), stoppedAt};
-    }
-
 private:
     const IdfOptions& m_options;
-    std::string m_text;
 };
 
 }  // namespace
@@ -109,7 +91,8 @@ IdfFileText BoardFileText(const WorkTables& tables, const IdfOptions& options, s
         // The owner's blanks become "_" here as on the placement line, so the hole line keeps
         // its field count and names the same part; the table cell keeps its blanks.
         const std::string owner = IdfRefDes(SubstituteInName(holes.cell(row, kHoleRefDes)));
-        out.line(diameter + " " + x + " " + y + "  NPTH " + owner);
+        // Two blanks before NPTH: the empty field.
+        out.fields({diameter, x, y, "", "NPTH", owner});
     }
     out.line(".END_DRILLED_HOLES");
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,24 @@ struct IdfFileText {
     std::optional<std::string> stoppedAt;
 };
 
+// The text of an IDF file, built line by line, each line ended with kIdfLineEnd.
+class IdfTextBuilder {
+public:
+    void line(std::string_view text) {
+        m_text += text;
+        m_text += kIdfLineEnd;
+    }
+    // The fields joined by single blanks, as one line (an empty field gives two blanks).
+    void fields(std::initializer_list<std::string_view> parts);
+    // The text so far, and where the writer stopped when it could not go on.
+    IdfFileText take(const std::optional<std::string>& stoppedAt = std::nullopt) {
+        return IdfFileText{std::move(m_text), stoppedAt};
+    }
+
+private:
+    std::string m_text;
+};
+
 // Reads the integer cells of one table for a writer and remembers the first that is not one.
 class IntegerCells {
 public:
@@ -34,6 +53,8 @@ public:
 
     // The cell as a 32-bit integer; 0 once a cell failed, and then `failure()` says which.
     std::int32_t read(std::size_t row, std::size_t column);
+    // The same cell's number as the cell writes it, before the rounding (CellIntegerNumber).
+    double readNumber(std::size_t row, std::size_t column);
     const std::optional<std::string>& failure() const { return m_failure; }
 
 private:

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "dbx/number_text.h"
+#include "base/ascii_text.h"
+#include "base/number_text.h"
 #include "dbx/units.h"
 
 namespace corvane {
@@ -29,9 +30,7 @@ bool IsFiniteThicknessText(std::string_view thicknessText) {
     const std::size_t first = thicknessText.find_first_not_of(" -");
     if (first == std::string_view::npos) return true;
     const std::string_view word = thicknessText.substr(first, 3);
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    std::string lowered;
-    for (char c : word) lowered.push_back(lower(c));
+    const std::string lowered = LowerAsciiText(word);
     return lowered != "inf" && lowered != "nan";
 }
 
@@ -41,8 +40,7 @@ std::string IdfWholeMils(std::int64_t mils, int unitDivisor) {
 
 bool IsSkippedComponentType(std::string_view type) {
     if (type.size() < 3) return false;
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    return upper(type[0]) == 'V' && upper(type[1]) == 'I' && upper(type[2]) == 'S';
+    return EqualsUpperAscii(type.substr(0, 3), "VIS");
 }
 
 }  // namespace corvane

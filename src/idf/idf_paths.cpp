@@ -1,5 +1,7 @@
 #include "idf/idf_paths.h"
 
+#include "base/ascii_text.h"
+
 namespace corvane {
 
 std::string IdfFilePath(std::string_view designPath, std::string_view extension) {
@@ -12,12 +14,6 @@ std::string IdfFilePath(std::string_view designPath, std::string_view extension)
     return path;
 }
 
-std::string StatusPathText(std::string_view path) {
-    std::string text(path);
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
+std::string StatusPathText(std::string_view path) { return LowerAsciiText(path); }
 
 }  // namespace corvane

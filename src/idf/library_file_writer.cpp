@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dbx/number_text.h"
+#include "base/number_text.h"
 #include "dbx/units.h"
 #include "idf/idf_lines.h"
 #include "idf/idf_numbers.h"
@@ -25,51 +25,66 @@ constexpr std::size_t kCircleDiameter = 8;
 // How far the arc's diameter may lie from the box's larger side for the circle form: 40 mils.
 constexpr double kCircleToleranceDbx = 101600;
 
-std::int32_t CellDbx(std::string_view cell) { return NearestInt32(LeadingNumber(cell)); }
+// One row of grdCompDef as its block needs it, each cell read once. The box keeps the numbers
+// as the cells write them: the larger side is measured before any rounding.
+struct DefinitionRow {
+    std::int32_t heightDbx = 0;
+    double lowX = 0;
+    double highX = 0;
+    double lowY = 0;
+    double highY = 0;
+    std::int32_t diameterDbx = 0;
+    bool isCircle = false;
+};
+
+// The height, the box and the circle's diameter must be 32-bit integers, read in this order,
+// so that a failure names the first one the block reads.
+DefinitionRow ReadDefinition(const WorkTable& table, IntegerCells& cells, std::size_t row) {
+    DefinitionRow definition;
+    definition.heightDbx = cells.read(row, kHeight);
+    definition.lowX = cells.readNumber(row, kLowerLeftX);
+    definition.highX = cells.readNumber(row, kUpperRightX);
+    definition.lowY = cells.readNumber(row, kLowerLeftY);
+    definition.highY = cells.readNumber(row, kUpperRightY);
+    definition.diameterDbx = cells.read(row, kCircleDiameter);
+    definition.isCircle = table.cell(row, kIsCircle) == "True";
+    return definition;
+}
 
 // The larger side of the extent box in DBX units, each side rounded to a whole unit (halves
 // to even); the height counts only when it is greater than the rounded width.
-double LargerSideDbx(const WorkTable& table, std::size_t row) {
-    auto span = [&](std::size_t lowColumn, std::size_t highColumn) {
-        return std::fabs(LeadingNumber(table.cell(row, highColumn)) - LeadingNumber(table.cell(row, lowColumn)));
-    };
-    const double width = RoundHalfEven(span(kLowerLeftX, kUpperRightX));
-    const double height = span(kLowerLeftY, kUpperRightY);
+double LargerSideDbx(const DefinitionRow& row) {
+    const double width = RoundHalfEven(std::fabs(row.highX - row.lowX));
+    const double height = std::fabs(row.highY - row.lowY);
     return height > width ? RoundHalfEven(height) : width;
 }
 
-bool IsWrittenAsCircle(const WorkTable& table, std::size_t row) {
-    const double side = LargerSideDbx(table, row);
-    const double diameter = CellDbx(table.cell(row, kCircleDiameter));
-    return diameter <= side + kCircleToleranceDbx && diameter >= side - kCircleToleranceDbx &&
-           table.cell(row, kIsCircle) == "True";
+bool IsWrittenAsCircle(const DefinitionRow& row) {
+    const double side = LargerSideDbx(row);
+    const double diameter = row.diameterDbx;
+    return diameter <= side + kCircleToleranceDbx && diameter >= side - kCircleToleranceDbx && row.isCircle;
 }
 
 // The middle of two box edges, in whole mils (halves to even), computed in single precision.
-std::int64_t CentreMils(std::string_view lowCell, std::string_view highCell) {
-    const float low = DbxToMils(CellDbx(lowCell));
-    const float high = DbxToMils(CellDbx(highCell));
-    const float halfSpan = std::fabs(high - low) / 2.0f;
-    return NearestInt32(halfSpan + low);
+std::int64_t CentreMils(double low, double high) {
+    const float lowMils = DbxToMils(NearestInt32(low));
+    const float highMils = DbxToMils(NearestInt32(high));
+    const float halfSpan = std::fabs(highMils - lowMils) / 2.0f;
+    return NearestInt32(halfSpan + lowMils);
 }
 
-void Line(std::string& text, std::string_view line) {
-    text += line;
-    text += kIdfLineEnd;
-}
-
-void CircleLines(std::string& text, const WorkTable& table, std::size_t row, int divisor) {
-    const std::int64_t centreX = CentreMils(table.cell(row, kLowerLeftX), table.cell(row, kUpperRightX));
-    const std::int64_t centreY = CentreMils(table.cell(row, kLowerLeftY), table.cell(row, kUpperRightY));
-    const std::int32_t radiusDbx = NearestInt32(CellDbx(table.cell(row, kCircleDiameter)) / 2.0);
+void CircleLines(IdfTextBuilder& out, const DefinitionRow& row, int divisor) {
+    const std::int64_t centreX = CentreMils(row.lowX, row.highX);
+    const std::int64_t centreY = CentreMils(row.lowY, row.highY);
+    const std::int32_t radiusDbx = NearestInt32(row.diameterDbx / 2.0);
     const std::int64_t radius = NearestInt32(DbxToMils(radiusDbx));
     const std::string y = IdfWholeMils(centreY, divisor);
     const std::string right = IdfWholeMils(centreX + radius, divisor);
     const std::string left = IdfWholeMils(centreX - radius, divisor);
     // From the rightmost point, half a turn to the leftmost point and half a turn back.
-    Line(text, "0 " + right + " " + y + " 0");
-    Line(text, "0 " + left + " " + y + " 180");
-    Line(text, "0 " + right + " " + y + " 180");
+    out.fields({"0", right, y, "0"});
+    out.fields({"0", left, y, "180"});
+    out.fields({"0", right, y, "180"});
 }
 
 // A side of no length is widened by one mil on each side, so the outline encloses an area and
@@ -82,11 +97,11 @@ void WidenZeroSide(std::int64_t& low, std::int64_t& high) {
     high += kZeroSideWideningDbx;
 }
 
-void RectangleLines(std::string& text, const WorkTable& table, std::size_t row, int divisor) {
-    std::int64_t lowX = CellDbx(table.cell(row, kLowerLeftX));
-    std::int64_t lowY = CellDbx(table.cell(row, kLowerLeftY));
-    std::int64_t highX = CellDbx(table.cell(row, kUpperRightX));
-    std::int64_t highY = CellDbx(table.cell(row, kUpperRightY));
+void RectangleLines(IdfTextBuilder& out, const DefinitionRow& row, int divisor) {
+    std::int64_t lowX = NearestInt32(row.lowX);
+    std::int64_t lowY = NearestInt32(row.lowY);
+    std::int64_t highX = NearestInt32(row.highX);
+    std::int64_t highY = NearestInt32(row.highY);
     WidenZeroSide(lowX, highX);
     WidenZeroSide(lowY, highY);
     const std::string llx = IdfLength(lowX, 0, divisor);
@@ -94,43 +109,38 @@ void RectangleLines(std::string& text, const WorkTable& table, std::size_t row, 
     const std::string urx = IdfLength(highX, 0, divisor);
     const std::string ury = IdfLength(highY, 0, divisor);
     // Corner order as given, whichever corner is really the lower left.
-    Line(text, "0 " + llx + " " + lly + " 0");
-    Line(text, "0 " + urx + " " + lly + " 0");
-    Line(text, "0 " + urx + " " + ury + " 0");
-    Line(text, "0 " + llx + " " + ury + " 0");
-    Line(text, "0 " + llx + " " + lly + " 0");
+    out.fields({"0", llx, lly, "0"});
+    out.fields({"0", urx, lly, "0"});
+    out.fields({"0", urx, ury, "0"});
+    out.fields({"0", llx, ury, "0"});
+    out.fields({"0", llx, lly, "0"});
 }
 
 }  // namespace
 
 IdfFileText LibraryFileText(const WorkTable& grdCompDef, const IdfOptions& options, std::string_view dateTimeText) {
     const int divisor = options.unitDivisor;
-    std::string text;
-    Line(text, ".HEADER");
-    Line(text, std::string("library_file 2.0 ") + kIdfSourceSystem + "   " + std::string(dateTimeText) + " 1");
-    Line(text, ".END_HEADER");
+    IdfTextBuilder out;
+    out.line(".HEADER");
+    out.line(std::string("library_file 2.0 ") + kIdfSourceSystem + "   " + std::string(dateTimeText) + " 1");
+    out.line(".END_HEADER");
     IntegerCells cells(grdCompDef, "grdCompDef");
     for (std::size_t row = 1; row < grdCompDef.rowCount(); ++row) {
         const std::string_view type = grdCompDef.cell(row, kType);
         if (IsSkippedComponentType(type)) continue;
-        // The height, the box and the circle's diameter must be 32-bit integers, in the order
-        // the block reads them.
-        const std::int32_t height = cells.read(row, kHeight);
-        for (const std::size_t column : {kLowerLeftX, kUpperRightX, kLowerLeftY, kUpperRightY, kCircleDiameter}) {
-            cells.read(row, column);
-        }
-        if (cells.failure()) return IdfFileText{std::move(text), cells.failure()};
-        Line(text, ".ELECTRICAL");
-        Line(text, IdfName(grdCompDef.cell(row, kFootprint)) + " " + IdfName(type) + " THOU " +
-                       IdfLength(height, 0, divisor));
-        if (IsWrittenAsCircle(grdCompDef, row)) {
-            CircleLines(text, grdCompDef, row, divisor);
+        const DefinitionRow definition = ReadDefinition(grdCompDef, cells, row);
+        if (cells.failure()) return out.take(cells.failure());
+        out.line(".ELECTRICAL");
+        out.fields({IdfName(grdCompDef.cell(row, kFootprint)), IdfName(type), "THOU",
+                    IdfLength(definition.heightDbx, 0, divisor)});
+        if (IsWrittenAsCircle(definition)) {
+            CircleLines(out, definition, divisor);
         } else {
-            RectangleLines(text, grdCompDef, row, divisor);
+            RectangleLines(out, definition, divisor);
         }
-        Line(text, ".END_ELECTRICAL");
+        out.line(".END_ELECTRICAL");
     }
-    return IdfFileText{std::move(text), std::nullopt};
+    return out.take();
 }
 
 }  // namespace corvane

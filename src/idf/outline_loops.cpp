@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "dbx/number_text.h"
+#include "base/number_text.h"
 #include "dbx/units.h"
 
 namespace corvane {

@@ -6,10 +6,10 @@
 #include <functional>
 #include <string_view>
 
-#include "collect/conversion.h"
+#include "base/file_commit.h"
+#include "base/message_port.h"
+#include "base/status_lines.h"
 #include "collect/work_tables.h"
-#include "dbx/message_port.h"
-#include "idf/file_commit.h"
 #include "idf/idf_options.h"
 
 namespace corvane {

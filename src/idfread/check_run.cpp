@@ -4,7 +4,7 @@
 #include <fstream>
 #include <ostream>
 
-#include "idf/file_commit.h"
+#include "base/file_commit.h"
 #include "idfread/findings_report.h"
 #include "idfread/idf_reader.h"
 #include "idfread/svg_preview.h"

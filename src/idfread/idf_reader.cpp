@@ -6,6 +6,8 @@
 #include <cmath>
 #include <optional>
 
+#include "base/ascii_text.h"
+
 namespace corvane::idfread {
 namespace {
 

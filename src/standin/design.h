@@ -17,39 +17,10 @@
 #include <variant>
 #include <vector>
 
+#include "dbx/dbx_operations.h"
 #include "dbx/records.h"
 
 namespace corvane {
-
-// The 21 operations, in the order of the byte-level interface. Scripted statuses name them.
-enum class DbxOperation : std::uint8_t {
-    TOpenDesign,
-    TCloseDesign,
-    TGetDesignInfo,
-    TGetLayerByName,
-    TGetLayerById,
-    TGetFirstLayerItem,
-    TGetNextLayerItem,
-    TGetFirstSelectedItem,
-    TGetNextSelectedItem,
-    TGetFirstComponent,
-    TGetNextComponent,
-    TGetFirstCompPad,
-    TGetNextCompPad,
-    TGetFirstCompItem,
-    TGetNextCompItem,
-    TGetFirstCompAttribute,
-    TGetNextCompAttribute,
-    TGetPadStyle,
-    TGetPadShapeByLayer,
-    TGetFirstPolyPoint,
-    TGetNextPolyPoint,
-};
-inline constexpr std::size_t kDbxOperationCount = 21;
-
-std::string_view DbxOperationName(DbxOperation operation);
-// The operation with exactly this name, if there is one.
-std::optional<DbxOperation> FindDbxOperation(std::string_view name);
 
 struct DesignPoint {
     std::int32_t x = 0;

@@ -15,16 +15,6 @@ using Op = DbxOperation;
 using wire::WriteI32;
 using wire::WriteText;
 
-// The statuses the editor answers besides 0 and 32163.
-constexpr DbxStatus kNoConnection = 32105;
-constexpr DbxStatus kBadInput = 32122;
-constexpr DbxStatus kItemNotFound = 32141;
-constexpr DbxStatus kGetFirstNotCalled = 32145;
-constexpr DbxStatus kInvalidPadstyle = 32178;
-constexpr DbxStatus kComponentNotFound = 32215;
-constexpr DbxStatus kLayerNotFound = 32216;
-constexpr DbxStatus kNameTooLong = 32236;
-
 // The context that TOpenDesign fills: a tag and the number of the session it opened.
 constexpr std::int32_t kContextTag = 0x4E415453;
 constexpr std::size_t kContextTagAt = 0;
@@ -77,12 +67,12 @@ DbxStatus StartWalk(WireByte* cursor, Walk walk, std::int32_t key, IndexRange li
 template <typename ListOf, typename Fill>
 DbxStatus ContinueWalk(WireByte* cursor, Walk walk, ListOf listOf, Fill fill) noexcept {
     if (wire::ReadI32(cursor) != kCursorTag || wire::ReadI32(cursor + 4) != static_cast<std::int32_t>(walk)) {
-        return kGetFirstNotCalled;
+        return kDbxGetFirstNotCalled;
     }
     const std::int32_t key = wire::ReadI32(cursor + 8);
     const auto position = static_cast<std::uint32_t>(wire::ReadI32(cursor + 12));
     const std::optional<IndexRange> list = listOf(key);
-    if (!list || position >= list->count) return kGetFirstNotCalled;
+    if (!list || position >= list->count) return kDbxGetFirstNotCalled;
     const std::uint32_t next = position + 1;
     if (next == list->count) return kDbxNoMoreItems;
     fill(list->begin + next);
@@ -173,8 +163,8 @@ bool StandinLibrary::isConnected(const WireByte* context) const noexcept {
 std::optional<DbxStatus> StandinLibrary::admit(DbxOperation operation, const WireByte* context,
                                                const void* record) noexcept {
     if (const auto status = scripted(operation)) return status;
-    if (!isConnected(context)) return kNoConnection;
-    if (!record) return kBadInput;
+    if (!isConnected(context)) return kDbxNoConnection;
+    if (!record) return kDbxBadInput;
     return std::nullopt;
 }
 
@@ -228,9 +218,9 @@ void StandinLibrary::fillSelected(const DesignSelection& entry, WireByte* w) noe
 
 DbxStatus StandinLibrary::TOpenDesign(std::int32_t, std::int32_t, const char*, WireByte* context) noexcept {
     if (const auto status = scripted(Op::TOpenDesign)) return *status;
-    if (!context) return kBadInput;
+    if (!context) return kDbxBadInput;
     // The design file must fit its field with the NUL after it.
-    if (m_design.designFile.size() >= wire::kShortText) return kNameTooLong;
+    if (m_design.designFile.size() >= wire::kShortText) return kDbxNameTooLong;
     if (m_session == 0) m_session = NewSession();
     std::memset(context, 0, wire::kContextSize);
     WriteI32(context + kContextTagAt, kContextTag);
@@ -240,7 +230,7 @@ DbxStatus StandinLibrary::TOpenDesign(std::int32_t, std::int32_t, const char*, W
 
 DbxStatus StandinLibrary::TCloseDesign(WireByte* context, const char*) noexcept {
     if (const auto status = scripted(Op::TCloseDesign)) return *status;
-    if (!isConnected(context)) return kNoConnection;
+    if (!isConnected(context)) return kDbxNoConnection;
     m_session = 0;
     return kDbxOk;
 }
@@ -266,9 +256,9 @@ void FillLayer(const DesignLayer& layer, WireByte* w) noexcept {
 
 DbxStatus StandinLibrary::TGetLayerByName(WireByte* context, const char* layerName, WireByte* layer) noexcept {
     if (const auto status = admit(Op::TGetLayerByName, context, layer)) return *status;
-    if (!layerName) return kBadInput;
+    if (!layerName) return kDbxBadInput;
     const auto it = m_design.layerByName.find(std::string_view(layerName));
-    if (it == m_design.layerByName.end()) return kLayerNotFound;
+    if (it == m_design.layerByName.end()) return kDbxLayerNotFound;
     FillLayer(m_design.layers[it->second], layer);
     return kDbxOk;
 }
@@ -276,7 +266,7 @@ DbxStatus StandinLibrary::TGetLayerByName(WireByte* context, const char* layerNa
 DbxStatus StandinLibrary::TGetLayerById(WireByte* context, std::int32_t layerId, WireByte* layer) noexcept {
     if (const auto status = admit(Op::TGetLayerById, context, layer)) return *status;
     const auto it = m_design.layerById.find(layerId);
-    if (it == m_design.layerById.end()) return kLayerNotFound;
+    if (it == m_design.layerById.end()) return kDbxLayerNotFound;
     FillLayer(m_design.layers[it->second], layer);
     return kDbxOk;
 }
@@ -382,7 +372,7 @@ std::optional<IndexRange> ComponentList(const Design& design, std::int32_t key) 
 template <IndexRange DesignComponent::*List, typename Fill>
 DbxStatus StartComponentWalk(const Design& design, std::optional<std::uint32_t> c, WireByte* cursor, Walk walk,
                              Fill fill) noexcept {
-    if (!c) return kComponentNotFound;
+    if (!c) return kDbxComponentNotFound;
     return StartWalk(cursor, walk, static_cast<std::int32_t>(*c), design.components[*c].*List, fill);
 }
 }  // namespace
@@ -448,7 +438,7 @@ DbxStatus StandinLibrary::TGetNextCompAttribute(WireByte* context, WireByte* att
 DbxStatus StandinLibrary::TGetPadStyle(WireByte* context, std::int32_t styleId, WireByte* padStyle) noexcept {
     if (const auto status = admit(Op::TGetPadStyle, context, padStyle)) return *status;
     const auto it = m_design.padStyleById.find(styleId);
-    if (it == m_design.padStyleById.end()) return kInvalidPadstyle;
+    if (it == m_design.padStyleById.end()) return kDbxInvalidPadstyle;
     const DesignPadStyle& style = m_design.padStyles[it->second];
     std::memset(padStyle, 0, wire::kPadStyleSize);
     WriteText(padStyle + wire::kStyleName, wire::kShortText, style.name);
@@ -461,7 +451,7 @@ DbxStatus StandinLibrary::TGetPadShapeByLayer(WireByte* context, std::int32_t st
                                               WireByte* padShape) noexcept {
     if (const auto status = admit(Op::TGetPadShapeByLayer, context, padShape)) return *status;
     const auto it = m_design.padStyleById.find(styleId);
-    if (it == m_design.padStyleById.end()) return kInvalidPadstyle;
+    if (it == m_design.padStyleById.end()) return kDbxInvalidPadstyle;
     std::memset(padShape, 0, wire::kPadShapeSize);
     WriteI32(padShape + wire::kShapeType, m_design.padStyles[it->second].shapeType);
     return kDbxOk;
@@ -485,7 +475,7 @@ void FillPolyPoint(const DesignPoint& point, WireByte* w) noexcept {
 DbxStatus StandinLibrary::TGetFirstPolyPoint(WireByte* context, std::int32_t polygonId, WireByte* polyPoint) noexcept {
     if (const auto status = admit(Op::TGetFirstPolyPoint, context, polyPoint)) return *status;
     const std::optional<IndexRange> points = PolygonPoints(m_design, polygonId);
-    if (!points) return kItemNotFound;
+    if (!points) return kDbxItemNotFound;
     return StartWalk(polyPoint + kPolyPointCursor, Walk::PolyPoints, polygonId, *points,
                      [&](std::uint32_t i) { FillPolyPoint(m_design.polygonPoints[i], polyPoint); });
 }

@@ -116,6 +116,20 @@ typedef Dbx32Status(DBX32_CALL* Dbx32TGetNextPolyPoint)(Dbx32Context*, Dbx32Poly
 
 #ifdef __cplusplus
 }
+
+#include "dbx/dbx_operations.h"
+
+/* Every operation pops the bytes that the operations table gives (what a 32-bit build can tell). */
+namespace corvane::dbx32 {
+template <typename... Arguments>
+constexpr int ArgumentBytes(Dbx32Status(DBX32_CALL*)(Arguments...)) {
+    return static_cast<int>((0 + ... + sizeof(Arguments)));
+}
+#define CORVANE_DBX32_CHECK(name, stackBytes) \
+    static_assert(sizeof(void*) != 4 || ArgumentBytes(&::name) == stackBytes, #name " pops the table's bytes");
+CORVANE_DBX_OPERATIONS(CORVANE_DBX32_CHECK)
+#undef CORVANE_DBX32_CHECK
+}  // namespace corvane::dbx32
 #endif
 
 #endif /* CORVANE_WIN_DBX32_ABI_H */

@@ -11,31 +11,10 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "dbx/dbx_operations.h"
+
 namespace corvane {
 namespace {
-
-// Every operation with the bytes of arguments it pops (4 per argument on 32-bit Windows).
-constexpr Dbx32Export kOpenDesign{"TOpenDesign", 16};
-constexpr Dbx32Export kCloseDesign{"TCloseDesign", 8};
-constexpr Dbx32Export kGetDesignInfo{"TGetDesignInfo", 8};
-constexpr Dbx32Export kGetLayerByName{"TGetLayerByName", 12};
-constexpr Dbx32Export kGetLayerById{"TGetLayerById", 12};
-constexpr Dbx32Export kGetFirstLayerItem{"TGetFirstLayerItem", 12};
-constexpr Dbx32Export kGetNextLayerItem{"TGetNextLayerItem", 8};
-constexpr Dbx32Export kGetFirstSelectedItem{"TGetFirstSelectedItem", 8};
-constexpr Dbx32Export kGetNextSelectedItem{"TGetNextSelectedItem", 8};
-constexpr Dbx32Export kGetFirstComponent{"TGetFirstComponent", 8};
-constexpr Dbx32Export kGetNextComponent{"TGetNextComponent", 8};
-constexpr Dbx32Export kGetFirstCompPad{"TGetFirstCompPad", 12};
-constexpr Dbx32Export kGetNextCompPad{"TGetNextCompPad", 8};
-constexpr Dbx32Export kGetFirstCompItem{"TGetFirstCompItem", 12};
-constexpr Dbx32Export kGetNextCompItem{"TGetNextCompItem", 8};
-constexpr Dbx32Export kGetFirstCompAttribute{"TGetFirstCompAttribute", 12};
-constexpr Dbx32Export kGetNextCompAttribute{"TGetNextCompAttribute", 8};
-constexpr Dbx32Export kGetPadStyle{"TGetPadStyle", 12};
-constexpr Dbx32Export kGetPadShapeByLayer{"TGetPadShapeByLayer", 16};
-constexpr Dbx32Export kGetFirstPolyPoint{"TGetFirstPolyPoint", 12};
-constexpr Dbx32Export kGetNextPolyPoint{"TGetNextPolyPoint", 8};
 
 // A wide text in the system code page, the code page of every text the program shows.
 std::string Narrow(std::wstring_view text) {
@@ -257,27 +236,9 @@ std::unique_ptr<Dbx32Library> LoadDbx32LibraryFile(const std::wstring& path) {
     const std::string loadedPath = Narrow(ModulePath(module));
     Dbx32Entries entries;
     try {
-        Bind(module, loadedPath, kOpenDesign, entries.TOpenDesign);
-        Bind(module, loadedPath, kCloseDesign, entries.TCloseDesign);
-        Bind(module, loadedPath, kGetDesignInfo, entries.TGetDesignInfo);
-        Bind(module, loadedPath, kGetLayerByName, entries.TGetLayerByName);
-        Bind(module, loadedPath, kGetLayerById, entries.TGetLayerById);
-        Bind(module, loadedPath, kGetFirstLayerItem, entries.TGetFirstLayerItem);
-        Bind(module, loadedPath, kGetNextLayerItem, entries.TGetNextLayerItem);
-        Bind(module, loadedPath, kGetFirstSelectedItem, entries.TGetFirstSelectedItem);
-        Bind(module, loadedPath, kGetNextSelectedItem, entries.TGetNextSelectedItem);
-        Bind(module, loadedPath, kGetFirstComponent, entries.TGetFirstComponent);
-        Bind(module, loadedPath, kGetNextComponent, entries.TGetNextComponent);
-        Bind(module, loadedPath, kGetFirstCompPad, entries.TGetFirstCompPad);
-        Bind(module, loadedPath, kGetNextCompPad, entries.TGetNextCompPad);
-        Bind(module, loadedPath, kGetFirstCompItem, entries.TGetFirstCompItem);
-        Bind(module, loadedPath, kGetNextCompItem, entries.TGetNextCompItem);
-        Bind(module, loadedPath, kGetFirstCompAttribute, entries.TGetFirstCompAttribute);
-        Bind(module, loadedPath, kGetNextCompAttribute, entries.TGetNextCompAttribute);
-        Bind(module, loadedPath, kGetPadStyle, entries.TGetPadStyle);
-        Bind(module, loadedPath, kGetPadShapeByLayer, entries.TGetPadShapeByLayer);
-        Bind(module, loadedPath, kGetFirstPolyPoint, entries.TGetFirstPolyPoint);
-        Bind(module, loadedPath, kGetNextPolyPoint, entries.TGetNextPolyPoint);
+#define CORVANE_BIND(name, stackBytes) Bind(module, loadedPath, Dbx32Export{#name, stackBytes}, entries.name);
+        CORVANE_DBX_OPERATIONS(CORVANE_BIND)
+#undef CORVANE_BIND
     } catch (...) {
         ::FreeLibrary(module);
         throw;

@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "dbx/records.h"
+#include "dbx/status_text.h"
 #include "standin/load_design.h"
 #include "standin/standin_library.h"
 #include "win/dbx32_abi.h"
@@ -21,7 +22,6 @@
 namespace corvane {
 namespace {
 
-constexpr DbxStatus kConnectionError = 32001;
 constexpr const char* kDesignVariable = "CORVANE_STANDIN_DESIGN";
 
 // The served design, loaded once; nothing when there is none.
@@ -53,13 +53,13 @@ WireByte* Bytes(void* record) { return static_cast<WireByte*>(record); }
 }  // namespace corvane
 
 using corvane::Bytes;
-using corvane::kConnectionError;
+using corvane::kDbxConnectionError;
 using corvane::Served;
 
-#define CORVANE_SERVE(call)                                           \
-    do {                                                              \
-        corvane::StandinLibrary* library = Served();                  \
-        return library != nullptr ? library->call : kConnectionError; \
+#define CORVANE_SERVE(call)                                              \
+    do {                                                                 \
+        corvane::StandinLibrary* library = Served();                     \
+        return library != nullptr ? library->call : kDbxConnectionError; \
     } while (false)
 
 extern "C" {

@@ -100,6 +100,7 @@ TEST(DialogueActivate, AFailedFirstConnectionShowsTheErrorAndEndsTheProgram) {
     EXPECT_EQ(h.view.boxes[0].buttons, MessageButtons::Ok);
     EXPECT_EQ(h.view.boxes[0].icon, MessageIcon::None);
     EXPECT_TRUE(h.dialogue.state().ended);
+    EXPECT_TRUE(h.dialogue.endedAtFirstActivation());
     EXPECT_EQ(h.view.quits, 1);
     EXPECT_EQ(h.library.count("TCloseDesign()"), 1);
     EXPECT_EQ(h.library.count("TGetDesignInfo"), 0);
@@ -114,6 +115,7 @@ TEST(DialogueActivate, AFailedLaterActivationIsSilentAndKeepsTheState) {
     h.dialogue.Activate();
     EXPECT_TRUE(h.view.boxes.empty());
     EXPECT_FALSE(h.dialogue.state().ended);
+    EXPECT_FALSE(h.dialogue.endedAtFirstActivation());
     EXPECT_EQ(h.dialogue.state().txtPCBThickness, "70");
     EXPECT_EQ(h.dialogue.state().designName, "C:\\PCB\\TEST.PCB");
     // The next activation that connects reads the thickness again.
@@ -164,6 +166,9 @@ TEST(DialogueDiameter, ExitWhileTheBoxHasTheFocusEndsBeforeAnyMessage) {
     EXPECT_TRUE(h.view.boxes.empty());
     EXPECT_TRUE(h.dialogue.state().ended);
     EXPECT_EQ(h.library.count("TCloseDesign()"), 2);  // the activation's and the shut-down's
+    // Ended after a first activation that connected: the program ends as after a run.
+    h.dialogue.Activate();
+    EXPECT_FALSE(h.dialogue.endedAtFirstActivation());
 }
 
 TEST(DialogueDiameter, EnterMovesTheFocusToStartWithoutARun) {

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "base/file_commit.h"
 #include "cli/cli_app.h"
-#include "idf/file_commit.h"
 #include "idfread/idf_test_files.h"
 #include "support/dialogue_harness.h"
 #include "support/temp_folder.h"
@@ -154,7 +154,7 @@ TEST(CliCheck, ChecksTheWrittenFilesAndDrawsThem) {
     CliEnvironment environment{out, err, files, corvane::testing::FixedClock};
     const int status =
         CliMain({folder.file("demo.json"), "--check", "--preview", folder.file("demo.svg")}, environment);
-    EXPECT_EQ(status, kExitWritten) << err.str();
+    EXPECT_EQ(status, ExitCode(ExitStatus::done)) << err.str();
     EXPECT_NE(out.str().find("saved as"), std::string::npos);
     EXPECT_NE(out.str().find(folder.file("demo.BRD") + ":3: warning: header:"), std::string::npos) << out.str();
     EXPECT_EQ(out.str().find(": error:"), std::string::npos) << out.str();
@@ -166,14 +166,16 @@ TEST(CliCheck, ChecksTheWrittenFilesAndDrawsThem) {
     PutFile(folder.path() / "offboard.json", offBoard);
     std::ostringstream offBoardOut, offBoardErr;
     CliEnvironment offBoardEnvironment{offBoardOut, offBoardErr, files, corvane::testing::FixedClock};
-    EXPECT_EQ(CliMain({folder.file("offboard.json"), "--check"}, offBoardEnvironment), kExitCheckErrors)
+    EXPECT_EQ(CliMain({folder.file("offboard.json"), "--check"}, offBoardEnvironment),
+              ExitCode(ExitStatus::checkErrors))
         << offBoardErr.str();
     EXPECT_NE(offBoardOut.str().find("The hole lies outside the board outline"), std::string::npos)
         << offBoardOut.str();
 
     std::ostringstream quietOut, quietErr;
     CliEnvironment quiet{quietOut, quietErr, files, corvane::testing::FixedClock};
-    EXPECT_EQ(CliMain({folder.file("demo.json"), "--preview", folder.file("again.svg")}, quiet), kExitWritten);
+    EXPECT_EQ(CliMain({folder.file("demo.json"), "--preview", folder.file("again.svg")}, quiet),
+              ExitCode(ExitStatus::done));
     EXPECT_EQ(quietOut.str().find("error:"), std::string::npos);
     EXPECT_EQ(WholeFile(folder.path() / "again.svg"), WholeFile(folder.path() / "demo.svg"));
 }

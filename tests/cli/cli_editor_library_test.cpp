@@ -86,7 +86,7 @@ TEST(CliEditorLibrary, WithoutADesignTheEditorsLibraryIsConvertedFrom) {
 TEST(CliEditorLibrary, ALibraryThatCannotBeLoadedEndsTheRunWithItsMessage) {
     const std::string failure = "Could not load the DBX library dbx32.dll (looked in C:\\Corvane): not found";
     const EditorRun run = RunWithEditorLibrary({}, kBoard, failure);
-    EXPECT_EQ(run.exitCode, kExitEndedWithoutWriting);
+    EXPECT_EQ(run.exitCode, ExitCode(ExitStatus::endedWithoutWriting));
     EXPECT_EQ(run.err, failure + "\n");
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.files.empty());
@@ -95,14 +95,14 @@ TEST(CliEditorLibrary, ALibraryThatCannotBeLoadedEndsTheRunWithItsMessage) {
 TEST(CliEditorLibrary, ADesignArgumentStillUsesTheStandInEditor) {
     const EditorRun run = RunWithEditorLibrary({"no-such-design.json"}, kBoard);
     EXPECT_EQ(run.loads, 0);
-    EXPECT_EQ(run.exitCode, kExitUsage);
+    EXPECT_EQ(run.exitCode, ExitCode(ExitStatus::usage));
     EXPECT_EQ(run.err, "error: no-such-design.json: cannot read: No such file or directory\n");
 }
 
 TEST(CliEditorLibrary, SelectingNeedsADesign) {
     const EditorRun run = RunWithEditorLibrary({"--select", "U1"}, kBoard);
     EXPECT_EQ(run.loads, 0);
-    EXPECT_EQ(run.exitCode, kExitUsage);
+    EXPECT_EQ(run.exitCode, ExitCode(ExitStatus::usage));
     EXPECT_EQ(run.err, "error: --select needs a design; the editor's own selection is used\n");
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/file_commit.h"
 #include "cli/cli_app.h"
-#include "idf/file_commit.h"
 #include "idf/idf_paths.h"
 #include "support/dialogue_harness.h"
 #include "support/file_text.h"
@@ -233,8 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Cli, HelpListsEveryOption) {
     const CliRun run = RunCliWith({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* option : {"--units", "--origin", "--thickness", "--min-hole", "--pin1", "--answer", "--tables",
-                               "--select", "--version", "SOURCE_DATE_EPOCH", "Exit status"}) {
+    for (const char* option :
+         {"--units", "--origin", "--thickness", "--min-hole", "--pin1", "--answer", "--tables", "--select", "--version",
+          "SOURCE_DATE_EPOCH", "Exit status", "a design description (.json) or a KiCad board (.kicad_pcb)"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
 }
@@ -293,7 +294,7 @@ TEST(Cli, OutputThatCannotBeWrittenIsAFailureButTheFilesAreWritten) {
     std::ostringstream err;
     DiskFileSeam files;
     CliEnvironment environment{out, err, files, testing::FixedClock};
-    EXPECT_EQ(CliMain({design}, environment), kExitWriteFailed);
+    EXPECT_EQ(CliMain({design}, environment), ExitCode(ExitStatus::writeFailed));
     EXPECT_TRUE(fs::exists(folder.path() / "design.BRD"));
     EXPECT_TRUE(fs::exists(folder.path() / "design.LIB"));
 }
@@ -305,7 +306,7 @@ TEST(Cli, TheDesignFileIsNeverWrittenOver) {
     const std::string design = (folder.path() / "design.LIB").string();
     WriteFile(design, kDesign);
     const CliRun run = RunCliWith({design});
-    EXPECT_EQ(run.exitCode, kExitWriteFailed);
+    EXPECT_EQ(run.exitCode, ExitCode(ExitStatus::writeFailed));
     EXPECT_EQ(run.err, "Could not write the library file " + design + ": it is the file the design was read from, " +
                            fs::absolute(design).string() + "\n");
     EXPECT_EQ(ReadFile(design), kDesign);

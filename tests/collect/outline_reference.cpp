@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dbx/number_text.h"
+#include "base/number_text.h"
 
 namespace corvane::testing {
 namespace {

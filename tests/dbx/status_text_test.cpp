@@ -165,6 +165,46 @@ TEST(DbxStatusTextTest, CodeWithoutARowGivesItsDigits) {
     EXPECT_EQ(DbxStatusText(std::numeric_limits<std::int32_t>::min()), "Status: -2147483648");
 }
 
+// Each named status is the code whose text is its name, so a constant cannot drift from the
+// table the window shows.
+struct NamedStatus {
+    const char* name;
+    DbxStatus code;
+    const char* text;
+};
+
+std::string RowName(const ::testing::TestParamInfo<NamedStatus>& info) { return info.param.name; }
+
+class NamedStatusTest : public ::testing::TestWithParam<NamedStatus> {};
+
+TEST_P(NamedStatusTest, IsTheCodeOfItsText) { EXPECT_EQ(DbxStatusText(GetParam().code), GetParam().text); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Constants, NamedStatusTest,
+    ::testing::Values(NamedStatus{"ok", kDbxOk, "Status: OK"},
+                      NamedStatus{"connection_error", kDbxConnectionError, "Connection Error"},
+                      NamedStatus{"server_terminated", kDbxServerTerminated, "Server Terminated"},
+                      NamedStatus{"no_connection", kDbxNoConnection, "No Connection"},
+                      NamedStatus{"bad_input", kDbxBadInput, "Bad Input"},
+                      NamedStatus{"item_not_found", kDbxItemNotFound, "Item Not Found"},
+                      NamedStatus{"get_first_not_called", kDbxGetFirstNotCalled, "GetFirst Not Called"},
+                      NamedStatus{"no_more_items", kDbxNoMoreItems, "No More Items"},
+                      NamedStatus{"invalid_padstyle", kDbxInvalidPadstyle, "Invalid Padstyle"},
+                      NamedStatus{"component_not_found", kDbxComponentNotFound, "Component Not Found"},
+                      NamedStatus{"layer_not_found", kDbxLayerNotFound, "Layer Not Found"},
+                      NamedStatus{"name_too_long", kDbxNameTooLong, "Name Too Long"}),
+    RowName);
+
+// Only the two statuses that end a walk normally go without a box.
+TEST(IsReportedStatusTest, AllButOkAndNoMoreItems) {
+    EXPECT_FALSE(IsReportedStatus(kDbxOk));
+    EXPECT_FALSE(IsReportedStatus(kDbxNoMoreItems));
+    for (DbxStatus code : {kDbxConnectionError, kDbxServerTerminated, kDbxItemNotFound, DbxStatus{32162},
+                           DbxStatus{32164}, DbxStatus{-1}, DbxStatus{1}}) {
+        EXPECT_TRUE(IsReportedStatus(code)) << code;
+    }
+}
+
 class RecordingMessagePort : public MessagePort {
 public:
     MessageAnswer ShowMessage(const MessageBoxRequest& request) override {

@@ -37,24 +37,6 @@ INSTANTIATE_TEST_SUITE_P(
                       MilsCase{"largest", 2147483647, 845466.0f}, MilsCase{"smallest", -2147483647 - 1, -845466.0f}),
     CaseName<MilsCase>);
 
-struct DotCase {
-    const char* name;
-    const char* text;
-    std::int32_t expected;
-};
-class FindFirstDotTest : public ::testing::TestWithParam<DotCase> {};
-
-TEST_P(FindFirstDotTest, FindsTheFirstDotCountingFromOne) {
-    EXPECT_EQ(FindFirstDot(GetParam().text), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Texts, FindFirstDotTest,
-                         ::testing::Values(DotCase{"empty", "", 0}, DotCase{"no_dot", "C:\\PCB\\DEMO", 0},
-                                           DotCase{"drive_path", "C:\\board.pcb", 9},
-                                           DotCase{"dot_in_folder", "C:\\V1.2\\DEMO.PCB", 6},
-                                           DotCase{"leading_dot", ".pcb", 1}, DotCase{"trailing_dot", "board.", 6}),
-                         CaseName<DotCase>);
-
 // pi is the 15-digit decimal, and the product comes before the division.
 struct RadCase {
     const char* name;

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "dbx/number_text.h"
+#include "base/number_text.h"
 #include "dbx/records.h"
 #include "dbx/units.h"
 
@@ -51,7 +51,6 @@ void UseText(const std::string& text) {
     Require(trimmed.find('\0') == std::string::npos);
     Require(SubstituteInName(trimmed).size() == trimmed.size());
     LeadingNumber(text);
-    FindFirstDot(text);
 }
 
 // Decoding and encoding again leaves the image as it was.

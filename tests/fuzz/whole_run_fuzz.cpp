@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/dialogue.h"
+#include "app/headless_view.h"
 #include "idf/idf_paths.h"
 #include "robustness/idf_file_check.h"
 #include "standin/design_loader.h"
@@ -27,27 +27,14 @@ namespace {
 
 using namespace corvane;
 
-class FuzzView final : public DialogueView {
+class FuzzView final : public HeadlessView {
 public:
-    explicit FuzzView(bool answerYes) : m_answerYes(answerYes) {}
+    explicit FuzzView(bool answerYes) : HeadlessView(answerYes) {}
     MessageAnswer ShowMessage(const MessageBoxRequest& request) override {
-        if (request.buttons == MessageButtons::YesNo) return m_answerYes ? MessageAnswer::Yes : MessageAnswer::No;
-        lastBox = request.text;
-        return MessageAnswer::Ok;
+        if (request.buttons != MessageButtons::YesNo) lastBox = request.text;
+        return Answer(request);
     }
     std::string lastBox;
-    void Refresh() override {}
-    void StatusChanged(int) override {}
-    void SetFocus(Control control) override { m_focus = control; }
-    Control ActiveControl() override { return m_focus; }
-    void ShowWindow() override {}
-    void SetTimerEnabled(bool) override {}
-    void ShowAbout() override {}
-    void Quit() override {}
-
-private:
-    bool m_answerYes;
-    Control m_focus = Control::other;
 };
 
 std::tm FixedClock() {

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <sstream>
 
+#include "base/file_commit.h"
 #include "cli/cli_app.h"
 #include "design_generator.h"
-#include "idf/file_commit.h"
 #include "idf/idf_numbers.h"
 #include "idf/outline_loops.h"
 #include "idfread/idf_reader.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/dialogue.h"
-#include "idf/file_commit.h"
+#include "base/file_commit.h"
 #include "standin/design_loader.h"
 #include "standin/standin_library.h"
 #include "support/dialogue_harness.h"

@@ -27,9 +27,6 @@
 namespace corvane::testing {
 namespace {
 
-constexpr DbxStatus kItemNotFound = 32141;
-constexpr DbxStatus kServerTerminated = 32102;
-
 enum class Selection { None, Mixed };
 
 const Design& DemoDesign(Selection selection) {
@@ -167,7 +164,7 @@ std::vector<MatrixCase> AllCases() {
     std::vector<MatrixCase> cases;
     for (const Selection selection : {Selection::None, Selection::Mixed}) {
         for (std::size_t op = 0; op < kDbxOperationCount; ++op) {
-            for (const DbxStatus status : {kItemNotFound, kDbxNoMoreItems}) {
+            for (const DbxStatus status : {kDbxItemNotFound, kDbxNoMoreItems}) {
                 cases.push_back({selection, static_cast<DbxOperation>(op), status});
             }
         }
@@ -231,40 +228,45 @@ TEST_P(KnownFault, GivesItsOutcome) {
 INSTANTIATE_TEST_SUITE_P(
     Demo, KnownFault,
     ::testing::Values(
-        KnownCase{"first_open_fails", {DbxOperation::TOpenDesign, 1, kItemNotFound}, {"DBX - Item Not Found"}, false},
+        KnownCase{
+            "first_open_fails", {DbxOperation::TOpenDesign, 1, kDbxItemNotFound}, {"DBX - Item Not Found"}, false},
         // The reopen after reading the design information is not checked; every later call then
         // answers "No Connection", and the three reported first calls say so.
         KnownCase{"reopen_fails",
-                  {DbxOperation::TOpenDesign, 2, kItemNotFound},
+                  {DbxOperation::TOpenDesign, 2, kDbxItemNotFound},
                   {"DBX - No Connection", "DBX - No Connection", "DBX - No Connection"},
                   false},
-        KnownCase{
-            "board_layer_missing", {DbxOperation::TGetLayerByName, 2, kItemNotFound}, {"DBX - Item Not Found"}, false},
+        KnownCase{"board_layer_missing",
+                  {DbxOperation::TGetLayerByName, 2, kDbxItemNotFound},
+                  {"DBX - Item Not Found"},
+                  false},
         KnownCase{"board_layer_no_more_items",
                   {DbxOperation::TGetLayerByName, 2, kDbxNoMoreItems},
                   {"DBX - No More Items"},
                   false},
-        KnownCase{
-            "board_walk_fails", {DbxOperation::TGetFirstLayerItem, 2, kItemNotFound}, {"DBX - Item Not Found"}, false},
+        KnownCase{"board_walk_fails",
+                  {DbxOperation::TGetFirstLayerItem, 2, kDbxItemNotFound},
+                  {"DBX - Item Not Found"},
+                  false},
         KnownCase{"board_pads_walk_fails",
-                  {DbxOperation::TGetFirstLayerItem, 3, kItemNotFound},
+                  {DbxOperation::TGetFirstLayerItem, 3, kDbxItemNotFound},
                   {"DBX - Item Not Found"},
                   true},
         KnownCase{"components_walk_fails",
-                  {DbxOperation::TGetFirstComponent, 0, kItemNotFound},
+                  {DbxOperation::TGetFirstComponent, 0, kDbxItemNotFound},
                   {"DBX - Item Not Found"},
                   true},
         // The outline walk and the board's pad walk each end at their first Next call, and say so.
         KnownCase{"every_next_item_fails",
-                  {DbxOperation::TGetNextLayerItem, 0, kItemNotFound},
+                  {DbxOperation::TGetNextLayerItem, 0, kDbxItemNotFound},
                   {"DBX - Item Not Found", "DBX - Item Not Found"},
                   true},
         // The editor ends in the middle of the component walk: the run says so.
         KnownCase{"component_walk_ends_in_the_middle",
-                  {DbxOperation::TGetNextComponent, 3, kServerTerminated},
+                  {DbxOperation::TGetNextComponent, 3, kDbxServerTerminated},
                   {"DBX - Server Terminated"},
                   true},
-        KnownCase{"every_extent_call_fails", {DbxOperation::TGetLayerById, 0, kItemNotFound}, {}, true}),
+        KnownCase{"every_extent_call_fails", {DbxOperation::TGetLayerById, 0, kDbxItemNotFound}, {}, true}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "robustness/fault_run.h"
 
+#include "app/headless_view.h"
 #include "dbx/status_text.h"
 #include "standin/standin_library.h"
 #include "support/dialogue_harness.h"
@@ -98,7 +99,7 @@ private:
 };
 
 // A window view that writes status lines and message boxes into the timeline and answers Yes.
-class TimelineView final : public DialogueView {
+class TimelineView final : public HeadlessView {
 public:
     explicit TimelineView(std::vector<TimelineEvent>& timeline) : m_timeline(timeline) {}
 
@@ -109,7 +110,7 @@ public:
         event.kind = TimelineEvent::Kind::Box;
         event.text = request.text;
         m_timeline.push_back(std::move(event));
-        return request.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+        return Answer(request);
     }
     void StatusChanged(int line) override {
         TimelineEvent event;
@@ -118,24 +119,14 @@ public:
         event.text = m_dialogue->state().status[static_cast<std::size_t>(line)];
         m_timeline.push_back(std::move(event));
     }
-    void Refresh() override {}
-    void SetFocus(Control control) override { m_focus = control; }
-    Control ActiveControl() override { return m_focus; }
-    void ShowWindow() override {}
-    void SetTimerEnabled(bool) override {}
-    void ShowAbout() override {}
-    void Quit() override {}
 
 private:
     std::vector<TimelineEvent>& m_timeline;
     const Dialogue* m_dialogue = nullptr;
-    Control m_focus = Control::other;
 };
 
 constexpr const char* kSelectionQuestion =
     "Some objets are selected on PCB!\r\nContinue with only these selected components?";
-
-bool IsReportedStatus(DbxStatus status) { return status != kDbxOk && status != kDbxNoMoreItems; }
 
 }  // namespace
 
@@ -168,17 +159,16 @@ namespace {
 // The status that decides the first activation: its open's, or after "Server Terminated" the
 // retry's.
 DbxStatus FirstOpenStatus(const std::vector<TimelineEvent>& timeline) {
-    constexpr DbxStatus kServerTerminated = 32102;
     bool retried = false;
     for (const TimelineEvent& event : timeline) {
         if (event.kind != TimelineEvent::Kind::Call || event.operation != Op::TOpenDesign) continue;
-        if (event.status == kServerTerminated && !retried) {
+        if (event.status == kDbxServerTerminated && !retried) {
             retried = true;
             continue;
         }
         return event.status;
     }
-    return kServerTerminated;
+    return kDbxServerTerminated;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "idf/file_commit.h"
+#include "base/file_commit.h"
 
 namespace corvane::testing {
 

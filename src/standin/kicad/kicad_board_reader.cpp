@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "dbx/number_text.h"
+#include "base/number_text.h"
 #include "standin/design_loader.h"
 #include "standin/kicad/kicad_geometry.h"
 #include "standin/kicad/kicad_shape.h"

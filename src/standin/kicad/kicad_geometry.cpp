@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-#include "dbx/number_text.h"
+#include "base/number_text.h"
 #include "dbx/units.h"
 
 namespace corvane {

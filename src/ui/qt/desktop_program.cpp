@@ -7,27 +7,20 @@
 #include <optional>
 #include <stdexcept>
 
-#include "dbx/message_port.h"
-#include "idf/file_commit.h"
+#include "base/file_commit.h"
+#include "base/message_port.h"
 #include "idf/idf_date.h"
 #include "standin/load_design.h"
 #include "standin/standin_library.h"
+#include "startup/exit_status.h"
+#include "startup/open_editor.h"
 #include "ui/qt/artwork.h"
 #include "ui/qt/dialogue_window.h"
 #include "ui/qt/message_box.h"
 #include "ui/qt/qt_system_port.h"
 #include "ui/qt/switchable_library.h"
-#include "ui/qt/unavailable_library.h"
 
 namespace corvane {
-
-std::unique_ptr<DbxLibrary> OpenEditor(const QStringList& arguments) {
-    if (arguments.size() > 2) throw std::invalid_argument("usage: corvane [DESIGN.json]");
-    if (arguments.size() < 2) return std::make_unique<UnavailableLibrary>();
-    Design design = LoadDesign(arguments[1].toStdString());
-    EnterWorkingFolder(design);
-    return std::make_unique<StandinLibrary>(std::move(design));
-}
 
 namespace {
 
@@ -62,11 +55,15 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments, c
     std::unique_ptr<SwitchableLibrary> library;
     std::string designSource;
     try {
-        if (arguments.size() == 2) designSource = std::filesystem::absolute(arguments[1].toStdString()).string();
-        library = std::make_unique<SwitchableLibrary>(OpenEditor(arguments));
+        // The window opens designs itself: without one there is no editor to connect to.
+        std::vector<std::string> designArguments;
+        for (qsizetype i = 1; i < arguments.size(); ++i) designArguments.push_back(arguments[i].toStdString());
+        OpenedEditor editor = OpenEditor(WindowDesignArgument(designArguments), {});
+        designSource = std::move(editor.designSource);
+        library = std::make_unique<SwitchableLibrary>(std::move(editor.library));
     } catch (const std::exception& error) {
         ShowDesignError(nullptr, error);
-        return kDesktopExitBadInput;
+        return ExitCode(ExitStatus::usage);
     }
 
     DiskFileSeam files;
@@ -96,7 +93,7 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments, c
         window.start();
     }
     application.exec();
-    return window.endedAtFirstActivation() ? kDesktopExitNotConnected : kDesktopExitDone;
+    return window.endedAtFirstActivation() ? ExitCode(ExitStatus::endedWithoutWriting) : ExitCode(ExitStatus::done);
 }
 
 }  // namespace corvane

@@ -13,19 +13,6 @@ class QWidget;
 
 namespace corvane {
 
-enum DesktopExitCode {
-    kDesktopExitDone = 0,
-    // The first activation found no editor: the DBX error box was shown and the program ended.
-    kDesktopExitNotConnected = 1,
-    // The design could not be read, or the arguments were not understood.
-    kDesktopExitBadInput = 2,
-};
-
-// What the window connects to: the stand-in editor serving the design named by the one
-// argument, or without an argument a library that reaches no editor. Throws DesignError when
-// the design cannot be read and std::invalid_argument for more than one argument.
-std::unique_ptr<DbxLibrary> OpenEditor(const QStringList& arguments);
-
 class SwitchableLibrary;
 
 // A design opened in the window: the stand-in editor serving the design file at `path` takes the
@@ -33,7 +20,9 @@ class SwitchableLibrary;
 // `parent` and on stderr, `editor` stays as it was, and the answer is false.
 bool OpenDesignInEditor(SwitchableLibrary& editor, const QString& path, QWidget* parent);
 
-// The whole program, from its arguments (the program's name first) to the exit code. A design
+// The whole program, from its arguments (the program's name first) to the exit code
+// (ExitStatus: done, endedWithoutWriting when the first activation found no editor, usage when
+// the design could not be read or the arguments were not understood). A design
 // that cannot be read is shown in a message box. There is no editor's library here, so the
 // window opens designs itself: without a design argument it asks with `chooseDesign` (the
 // open dialog), and a design chosen from its File menu or dropped on it replaces the one open.

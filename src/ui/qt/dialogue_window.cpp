@@ -313,10 +313,7 @@ void DialogueWindow::FormActivated(Form form) {
     const Form previous = m_lastActiveForm;
     m_lastActiveForm = form;
     if (form != Form::main || previous == Form::main) return;
-    const bool first = !m_activatedOnce;
-    m_activatedOnce = true;
     m_dialogue->Activate();
-    if (first && m_dialogue->state().ended) m_endedAtFirstActivation = true;
 }
 
 void DialogueWindow::Refresh() {

@@ -68,7 +68,7 @@ public:
     // The About box while it is open.
     AboutWindow* aboutWindow() const { return m_about; }
     // True when the program ended at its first activation, without a connection.
-    bool endedAtFirstActivation() const { return m_endedAtFirstActivation; }
+    bool endedAtFirstActivation() const { return m_dialogue->endedAtFirstActivation(); }
 
     // DialogueView
     void Refresh() override;
@@ -111,8 +111,6 @@ private:
     QElapsedTimer m_sinceStatusPainted;
     QPointer<AboutWindow> m_about;
     Form m_lastActiveForm = Form::none;
-    bool m_activatedOnce = false;
-    bool m_endedAtFirstActivation = false;
     // The open dialog of the start is showing: the window's activation waits for it.
     bool m_askingForFirstDesign = false;
 

@@ -1,5 +1,5 @@
-// corvane: the desktop program. `corvane DESIGN.json` opens the design in the stand-in editor
-// and shows the window over it; without a design there is no editor to connect to.
+// corvane: the desktop program. `corvane DESIGN` opens the design (a description or a KiCad board)
+// in the stand-in editor and shows the window over it; without one the window asks for a design.
 #include <QApplication>
 
 #include "ui/qt/desktop_program.h"

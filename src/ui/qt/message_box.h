@@ -4,7 +4,7 @@
 #include <QString>
 #include <string_view>
 
-#include "dbx/message_port.h"
+#include "base/message_port.h"
 
 class QWidget;
 

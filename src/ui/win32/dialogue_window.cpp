@@ -381,12 +381,7 @@ void DialogueWindow::FormActivated(Form form) {
     if (form == Form::main && previous != Form::main) ::PostMessageW(m_hwnd, kActivatedMessage, 0, 0);
 }
 
-void DialogueWindow::Activated() {
-    const bool first = !m_activatedOnce;
-    m_activatedOnce = true;
-    m_dialogue->Activate();
-    if (first && m_dialogue->state().ended) m_endedAtFirstActivation = true;
-}
+void DialogueWindow::Activated() { m_dialogue->Activate(); }
 
 void DialogueWindow::Refresh() {
     const DialogueState& state = m_dialogue->state();

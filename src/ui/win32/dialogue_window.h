@@ -48,7 +48,7 @@ public:
         return m_about != nullptr && m_about->hwnd() != nullptr ? m_about.get() : nullptr;
     }
     // True when the program ended at its first activation, without a connection.
-    bool endedAtFirstActivation() const { return m_endedAtFirstActivation; }
+    bool endedAtFirstActivation() const { return m_dialogue->endedAtFirstActivation(); }
 
     // DialogueView
     void Refresh() override;
@@ -90,8 +90,6 @@ private:
     std::unique_ptr<Dialogue> m_dialogue;
     std::unique_ptr<AboutDialog> m_about;
     Form m_lastActiveForm = Form::none;
-    bool m_activatedOnce = false;
-    bool m_endedAtFirstActivation = false;
     bool m_refreshing = false;
     ULONGLONG m_statusPaintedAt = 0;
     // While the logic handles Enter in the diameter box.

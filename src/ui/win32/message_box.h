@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "dbx/message_port.h"
+#include "base/message_port.h"
 
 namespace corvane {
 

@@ -8,16 +8,15 @@
 #include <optional>
 #include <stdexcept>
 
-#include "idf/file_commit.h"
+#include "base/file_commit.h"
 #include "idf/idf_date.h"
-#include "standin/load_design.h"
-#include "standin/standin_library.h"
+#include "startup/exit_status.h"
+#include "startup/open_editor.h"
 #include "ui/win32/dialogue_window.h"
 #include "ui/win32/message_box.h"
 #include "ui/win32/system_port.h"
 #include "ui/win32/text.h"
 #include "ui/win32/version_resource.h"
-#include "win/dbx32_library.h"
 
 namespace corvane {
 namespace {
@@ -34,14 +33,6 @@ void ShowStartFailure(const std::string& text) {
 
 }  // namespace
 
-std::unique_ptr<DbxLibrary> OpenWin32Editor(const std::vector<std::string>& arguments) {
-    if (arguments.size() > 1) throw std::invalid_argument("usage: corvane [DESIGN]");
-    if (arguments.empty()) return LoadDbx32Library();
-    Design design = LoadDesign(arguments[0]);
-    EnterWorkingFolder(design);
-    return std::make_unique<StandinLibrary>(std::move(design));
-}
-
 std::vector<std::string> ProgramArguments() {
     int count = 0;
     LPWSTR* words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
@@ -52,17 +43,16 @@ std::vector<std::string> ProgramArguments() {
 }
 
 int RunWin32Program(HINSTANCE instance, const std::vector<std::string>& arguments) {
-    std::unique_ptr<DbxLibrary> library;
-    std::string designSource;
+    OpenedEditor editor;
     try {
-        if (arguments.size() == 1) designSource = std::filesystem::absolute(arguments[0]).string();
-        library = OpenWin32Editor(arguments);
-    } catch (const Dbx32LoadError& error) {
+        // Without a design, the editor's own dbx32.dll.
+        editor = OpenEditor(WindowDesignArgument(arguments), SystemEditorLibrary());
+    } catch (const EditorLibraryError& error) {
         ShowStartFailure(error.what());
-        return kWin32ExitNotConnected;
+        return ExitCode(ExitStatus::endedWithoutWriting);
     } catch (const std::exception& error) {
         ShowStartFailure(error.what());
-        return kWin32ExitBadInput;
+        return ExitCode(ExitStatus::usage);
     }
 
     DiskFileSeam files;
@@ -71,7 +61,8 @@ int RunWin32Program(HINSTANCE instance, const std::vector<std::string>& argument
     options.version = ProgramVersionFromResource();
     options.makeSystemPort = [](HWND owner) { return std::make_unique<Win32SystemPort>(owner); };
     DialogueWindow window(
-        instance, DialogueEnvironment{*library, files, [epoch] { return IdfClockReading(epoch); }, designSource},
+        instance,
+        DialogueEnvironment{*editor.library, files, [epoch] { return IdfClockReading(epoch); }, editor.designSource},
         std::move(options));
     window.start();
 
@@ -81,7 +72,7 @@ int RunWin32Program(HINSTANCE instance, const std::vector<std::string>& argument
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
-    return window.endedAtFirstActivation() ? kWin32ExitNotConnected : kWin32ExitDone;
+    return window.endedAtFirstActivation() ? ExitCode(ExitStatus::endedWithoutWriting) : ExitCode(ExitStatus::done);
 }
 
 }  // namespace corvane

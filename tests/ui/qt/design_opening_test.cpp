@@ -20,14 +20,14 @@
 #include <memory>
 #include <optional>
 
-#include "idf/file_commit.h"
+#include "base/file_commit.h"
 #include "qt_test_support.h"
+#include "startup/unavailable_library.h"
 #include "support/dialogue_harness.h"
 #include "ui/qt/design_file_dialog.h"
 #include "ui/qt/desktop_program.h"
 #include "ui/qt/dialogue_window.h"
 #include "ui/qt/switchable_library.h"
-#include "ui/qt/unavailable_library.h"
 
 namespace corvane {
 namespace {

@@ -38,8 +38,9 @@ void DesktopProgramTest::endsWithoutAnEditorOrAReadableDesign_data() {
     QTest::newRow("no_design") << QStringList{"corvane"} << 1 << "DBX - Connection Error" << 1;
     QTest::newRow("missing_design") << QStringList{"corvane", "/nonexistent/board.json"} << 2
                                     << "/nonexistent/board.json: cannot read: No such file or directory" << 0;
-    QTest::newRow("two_designs") << QStringList{"corvane", "a.json", "b.json"} << 2 << "usage: corvane [DESIGN.json]"
-                                 << 0;
+    QTest::newRow("two_designs")
+        << QStringList{"corvane", "a.json", "b.json"} << 2
+        << "usage: corvane [DESIGN], where DESIGN is a design description (.json) or a KiCad board (.kicad_pcb)" << 0;
 }
 
 void DesktopProgramTest::endsWithoutAnEditorOrAReadableDesign() {

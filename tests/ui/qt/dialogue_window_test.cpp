@@ -21,9 +21,9 @@
 #include <ctime>
 #include <memory>
 
-#include "idf/file_commit.h"
+#include "base/file_commit.h"
 #include "qt_test_support.h"
-#include "ui/qt/unavailable_library.h"
+#include "startup/unavailable_library.h"
 
 namespace corvane {
 namespace {

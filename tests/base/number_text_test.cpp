@@ -1,4 +1,4 @@
-#include "dbx/number_text.h"
+#include "base/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +83,17 @@ INSTANTIATE_TEST_SUITE_P(
                       CellIntegerCase{"blank_inside", "1 2", std::nullopt}),
     CaseName<CellIntegerCase>);
 
+// The number before the rounding, for a writer that measures the box as the cells write it; it
+// accepts exactly the cells that CellInteger accepts.
+TEST(CellIntegerNumberTest, KeepsTheFractionOfAnAcceptedCell) {
+    EXPECT_EQ(CellIntegerNumber("2.5"), 2.5);
+    EXPECT_EQ(CellIntegerNumber("-0.4"), -0.4);
+    EXPECT_EQ(CellIntegerNumber("1.5E3"), 1500.0);
+    EXPECT_EQ(CellIntegerNumber("2147483647.4"), 2147483647.4);
+    EXPECT_EQ(CellIntegerNumber("2147483647.5"), std::nullopt);
+    EXPECT_EQ(CellIntegerNumber("1.6 MM"), std::nullopt);
+    EXPECT_EQ(CellIntegerNumber(""), std::nullopt);
+}
 TEST(RoundingTest, HalvesGoToTheEvenNeighbour) {
     EXPECT_EQ(RoundHalfEven(0.5), 0);
     EXPECT_EQ(RoundHalfEven(1.5), 2);

@@ -1,4 +1,4 @@
-#include "idf/file_commit.h"
+#include "base/file_commit.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

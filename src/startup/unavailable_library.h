@@ -6,8 +6,6 @@
 
 namespace corvane {
 
-inline constexpr DbxStatus kDbxConnectionError = 32001;
-
 class UnavailableLibrary final : public DbxLibrary {
 public:
     DbxStatus TOpenDesign(std::int32_t, std::int32_t, const char*, WireByte*) noexcept override;

@@ -1,4 +1,4 @@
-#include "dbx/number_text.h"
+#include "base/number_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -187,6 +187,12 @@ double LeadingNumber(std::string_view text) {
 }
 
 std::optional<std::int32_t> CellInteger(std::string_view cell) {
+    const std::optional<double> number = CellIntegerNumber(cell);
+    if (!number) return std::nullopt;
+    return static_cast<std::int32_t>(std::nearbyint(*number));
+}
+
+std::optional<double> CellIntegerNumber(std::string_view cell) {
     std::size_t i = 0;
     auto digits = [&] {
         const std::size_t from = i;
@@ -206,9 +212,10 @@ std::optional<std::int32_t> CellInteger(std::string_view cell) {
         if (digits() == 0) return std::nullopt;
     }
     if (i != cell.size()) return std::nullopt;
-    const double rounded = std::nearbyint(LeadingNumber(cell));
+    const double number = LeadingNumber(cell);
+    const double rounded = std::nearbyint(number);
     if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) return std::nullopt;
-    return static_cast<std::int32_t>(rounded);
+    return number;
 }
 
 double RoundHalfEven(double value) { return std::nearbyint(value); }

@@ -5,7 +5,7 @@
 //   logo.bmp       the logo at 104 x 54 pixels (its place at 96 dpi) as a 32-bit bottom-up
 //                  bitmap with premultiplied alpha, the form AlphaBlend takes.
 // Built and run by hand on a machine with Qt 6 and the Qt window's library built:
-//   g++ -std=c++20 -fPIC -I src src/ui/win32/artwork/render_artwork.cpp BUILD/src/ui/qt/libcorvane_qt_ui.a \
+//   g++ -std=c++20 -fPIC -I src tools/render_artwork.cpp BUILD/src/ui/qt/libcorvane_qt_ui.a \
 //       $(pkg-config --cflags --libs Qt6Widgets) -o /tmp/render_artwork
 //   QT_QPA_PLATFORM=offscreen /tmp/render_artwork OUTPUT_FOLDER
 //   convert OUTPUT_FOLDER/icon-{16,24,32,48,64}.png src/ui/win32/corvane.ico

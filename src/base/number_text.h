@@ -19,6 +19,10 @@ double LeadingNumber(std::string_view text);
 // Nothing for an empty cell, text, or a number beyond the range.
 std::optional<std::int32_t> CellInteger(std::string_view cell);
 
+// The number of such a cell as the cell writes it, before the rounding: what CellInteger rounds.
+// Nothing where CellInteger gives nothing.
+std::optional<double> CellIntegerNumber(std::string_view cell);
+
 // The double rounded to the nearest float, ties to even.
 inline float ToFloat32(double value) { return static_cast<float>(value); }
 

@@ -1,4 +1,4 @@
-#include "ui/qt/unavailable_library.h"
+#include "startup/unavailable_library.h"
 
 namespace corvane {
 DbxStatus UnavailableLibrary::TOpenDesign(std::int32_t, std::int32_t, const char*, WireByte*) noexcept {
