@@ -95,16 +95,11 @@ std::optional<int> ParseLabel(const std::string& text) {
     return value;
 }
 
-std::string Upper(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
+std::string Upper(std::string_view text) { return UpperAsciiText(text); }
 
 bool IsKeywordLine(const TextLine& line) {
     const std::string& first = line.fields.front();
-    return first.size() > 1 && first[0] == '.' && std::isalpha(static_cast<unsigned char>(first[1]));
+    return first.size() > 1 && first[0] == '.' && UpperAscii(first[1]) >= 'A' && UpperAscii(first[1]) <= 'Z';
 }
 
 std::string FieldWord(std::size_t count) { return count == 1 ? "1 field" : std::to_string(count) + " fields"; }
