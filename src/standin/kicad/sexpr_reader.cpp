@@ -1,5 +1,7 @@
 #include "standin/kicad/sexpr_reader.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
@@ -42,9 +44,21 @@ std::string SexprDocument::message(const SexprNode& node, std::string_view what)
 
 namespace {
 
-bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
-bool IsSymbolChar(char c) { return !IsWhite(c) && !IsControl(c) && c != '(' && c != ')' && c != '"'; }
+
+// What each byte is between the elements of a list, looked up once per byte: a board is read a
+// byte at a time, tracks and zones included.
+constexpr std::uint8_t kWhite = 1;
+constexpr std::uint8_t kSymbol = 2;  // a byte of a word: no white space, control, parenthesis or quote
+constexpr std::array<std::uint8_t, 256> kByteClass = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int c = 0x20; c < 0x100; ++c) table[static_cast<std::size_t>(c)] = kSymbol;
+    for (const char c : {'(', ')', '"', ' '}) table[static_cast<unsigned char>(c)] = 0;
+    for (const char c : {' ', '\t', '\n', '\r'}) table[static_cast<unsigned char>(c)] = kWhite;
+    return table;
+}();
+bool IsWhite(char c) { return kByteClass[static_cast<unsigned char>(c)] == kWhite; }
+bool IsSymbolChar(char c) { return kByteClass[static_cast<unsigned char>(c)] == kSymbol; }
 
 // The character that a backslash escape stands for, or 0 for an unknown one.
 char Unescaped(char c) {
