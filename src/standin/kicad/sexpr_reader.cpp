@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <new>
 
 #include "standin/design_loader.h"
 
@@ -104,6 +105,7 @@ public:
 
     void read() {
         if (m_text.size() > std::numeric_limits<std::uint32_t>::max()) fail("the file is too large");
+        reserveArena();
         if (m_text.starts_with("\xEF\xBB\xBF")) m_at = 3;  // a byte-order mark
         skipWhite();
         if (atEnd()) fail("the file is empty; expected \"(\"");
@@ -141,6 +143,19 @@ public:
     }
 
 private:
+    // Room for the elements of a usual board at once, so that the arena is never copied as it
+    // grows (a third of the time of a board of hundreds of megabytes): only the part used is ever
+    // touched. Not where address space is scarce, and without it when it cannot be had.
+    void reserveArena() {
+        if constexpr (sizeof(void*) >= 8) {
+            try {
+                m_document.m_nodes.reserve(m_text.size() / 8);
+            } catch (const std::bad_alloc&) {
+                // The arena grows as it must.
+            }
+        }
+    }
+
     bool atEnd() const { return m_at == m_text.size(); }
     char peek() const { return m_text[m_at]; }
 
