@@ -1113,7 +1113,8 @@ private:
     // A fresh tape for the next value.
     void clearTape() { m_tape.clear(); }
 
-    // The place of the next value inside the innermost open container.
+    // The place of the next value inside the innermost open container. Inside a container
+    // nobody reads, nothing is kept: its shape is Unread, and so is everything in it.
     Place nextPlace() {
         if (m_frames.empty()) return Place{TopShape(m_topKey), true, false};
         Frame& parent = m_frames.back();
@@ -1151,10 +1152,6 @@ private:
                 break;
         }
         if (m_deepLevels > 0) return true;
-        if (m_frames.back().node == kNoNode) {
-            ++m_frames.back().children;  // an element of an array nobody reads
-            return true;
-        }
         const Place place = nextPlace();
         if (!place.kept) return true;
         const std::uint32_t node = put(value);
@@ -1216,9 +1213,7 @@ private:
         Frame frame;
         frame.isObject = isObject;
         frame.key = m_frames.empty() || !m_frames.back().isObject ? std::string_view{} : m_key;
-        if (!m_frames.empty() && m_frames.back().node == kNoNode) {
-            ++m_frames.back().children;  // inside a container nobody reads
-        } else if (const Place place = nextPlace(); place.kept) {
+        if (const Place place = nextPlace(); place.kept) {
             frame.shape = place.shape;
             frame.streamed = place.streamed;
             frame.node = add(container);
