@@ -185,15 +185,15 @@ BENCHMARK(BM_ComponentListWalk<DbxItem, &DbxConnection::TGetFirstCompItem, &DbxC
 // segments.
 void BM_OutlineOrdering(benchmark::State& state) {
     PhaseRun phases(OutlineDesignText(state.range(0)));
-    CollectBoardOutline(phases.run);
-    const WorkTable scanned = phases.tables.grdPoint;
     for (auto _ : state) {
+        // The segment rows as the scan leaves them (a copy of the table would lay them out in
+        // memory otherwise).
         state.PauseTiming();
-        WorkTable grdPoint = scanned;
-        WorkTable grdPointTri = WorkTables{}.grdPointTri;
+        phases.tables = WorkTables{};
+        CollectBoardOutline(phases.run);
         state.ResumeTiming();
-        OrderOutlineRows(grdPoint, grdPointTri);
-        benchmark::DoNotOptimize(grdPointTri.rowCount());
+        OrderOutlineRows(phases.tables.grdPoint, phases.tables.grdPointTri);
+        benchmark::DoNotOptimize(phases.tables.grdPointTri.rowCount());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -607,12 +607,21 @@ std::string GenerateDesignDescription(const GeneratorOptions& options, Generated
     const std::int64_t partRows = (options.components + columns - 1) / columns;
     const std::int64_t boardSegments =
         std::min(options.outlineSegments, std::max<std::int64_t>(8, options.outlineSegments / 5));
-    const std::int64_t width = 2 * kMargin + columns * kPartPitch;
-    const std::int64_t cutoutsPerRow = (width - 2 * kMargin) / kCutoutPitch;
+    std::int64_t width = 2 * kMargin + columns * kPartPitch;
+    std::int64_t cutoutsPerRow = (width - 2 * kMargin) / kCutoutPitch;
     const std::int64_t cutoutSegments = options.outlineSegments - boardSegments;
-    const std::int64_t cutoutRows = (cutoutSegments + cutoutsPerRow - 1) / cutoutsPerRow;  // one segment at least each
+    std::int64_t cutoutRows = (cutoutSegments + cutoutsPerRow - 1) / cutoutsPerRow;  // one segment at least each
     const std::int64_t cutoutBase = 2 * kMargin + partRows * kPartPitch;
-    const std::int64_t height = cutoutBase + cutoutRows * kCutoutPitch + kMargin;
+    std::int64_t height = cutoutBase + cutoutRows * kCutoutPitch + kMargin;
+    if (height > std::numeric_limits<std::int32_t>::max()) {
+        // Too many cutouts for the parts' width: the board widens to a square band of cutouts
+        // (boards that fit are made as they always were).
+        cutoutsPerRow = std::max(cutoutsPerRow,
+                                 static_cast<std::int64_t>(std::ceil(std::sqrt(static_cast<double>(cutoutSegments)))));
+        width = std::max(width, 2 * kMargin + cutoutsPerRow * kCutoutPitch);
+        cutoutRows = (cutoutSegments + cutoutsPerRow - 1) / cutoutsPerRow;
+        height = cutoutBase + cutoutRows * kCutoutPitch + kMargin;
+    }
     if (width > std::numeric_limits<std::int32_t>::max() || height > std::numeric_limits<std::int32_t>::max()) {
         throw std::invalid_argument("the board would not fit in 32-bit coordinates");
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/huge_pages.h"
 #include "base/number_text.h"
 #include "collect/key_hash.h"
 #include "collect/table_rows.h"
@@ -74,30 +75,54 @@ void AddArc(Conversion& run, const DbxArcBlock& arc) {
 //
 // Rows 1..N of grdPoint are the segment rows. The ordering always takes the first free row in
 // table order that lies inside the match window of the current end point. Instead of scanning
-// the table for every step, the free rows are kept in a grid of window-sized cells, each cell
-// listing its rows in table order; a query looks at the 3 x 3 cells around the end point and
-// takes the smallest matching position. The result is the same row the scan would find.
+// the table for every step, the free rows are kept in a grid of cells as wide as the window, each
+// cell listing its rows in table order; a query looks at the cells the window touches (at most
+// two by two) and takes the smallest matching position. The result is the same row the scan
+// would find.
 //
-// Each row's text is read once, into SegmentRow: its numbers, and the cells that the loop rows
-// repeat, copied side by side into one buffer. The loop itself reads no text cell and allocates
-// nothing per row: the grid and the rows of each segment are flat lists, found through tables of
-// 64-bit keys whose hash mixes all the bits (key_hash.h).
+// The grid is kept column by column (a column: the cells of one band of X), each column's cells
+// by Y, side by side in memory: the cells a query reads, and those of the next queries, which
+// follow the outline or come to the next cutout at about the same X, lie close together.
+//
+// Each row's text is read once, into SegmentRow. The loop itself reads no text cell but the
+// vertex cells of the rows it writes, and allocates nothing per row: the grid and the rows of
+// each segment are flat lists.
 
 struct SegmentRow {
     double x = 0;
     double y = 0;
-    std::int64_t itemNo = 0;
-    std::int64_t angle = 0;    // the Angle cell's leading number, as a whole number
-    std::size_t vertexAt = 0;  // "Type TAB X TAB Y" of the row, in OutlineOrdering::m_vertexTexts
-    std::size_t vertexLength = 0;
-    bool flipsSign = false;  // the type ends in "2" and is no circle half
-    bool used = false;
-    bool flagged = false;  // the Flag cell says "True"
+    std::int64_t angle = 0;     // the Angle cell's leading number, as a whole number
+    std::uint32_t segment = 0;  // the rows of one ItemNo share a number
+    std::uint32_t scanned = 0;  // the row's place in the table before the ordering
+    bool flipsSign = false;     // the type ends in "2" and is no circle half
+    bool used = false;          // the Flag cell says "True"
 };
 
 // A row whose type ends in "2" was entered by the segment's second end; circle halves do not
 // count.
 bool FlipsSign(std::string_view type) { return !type.empty() && type.back() == '2' && type.substr(0, 6) != "Circle"; }
+
+// The free rows of one grid cell: m_cellRows[head .. end), in table order; the rows before head
+// are all used.
+struct GridCell {
+    std::int64_t cy = 0;
+    std::uint32_t head = 0;
+    std::uint32_t end = 0;
+};
+
+// The cells of one column: m_cells[firstCell .. endCell), by cy.
+struct GridColumn {
+    std::int64_t cx = 0;
+    std::uint32_t firstCell = 0;
+    std::uint32_t endCell = 0;
+};
+
+// A free row and its cell, while the grid is built.
+struct GridEntry {
+    std::int64_t cx = 0;
+    std::int64_t cy = 0;
+    std::uint32_t position = 0;
+};
 
 class OutlineOrdering {
 public:
@@ -108,31 +133,41 @@ public:
 private:
     using Position = std::size_t;  // table row of a segment row; 0: none
 
+    // The cells are twice the window's half width, so that a window touches at most two of
+    // them each way.
+    static constexpr double kCellSize = 2 * kOutlineMatchWindowDbx;
+
     void loadRows();
+    void numberSegments(const HugePageVector<std::int64_t>& itemNos);
     // Sorts the segment rows of the table and of m_rows alike: by X, then Y, ascending or
     // descending, rows with equal keys in their order. The descending order is taken from the
     // ascending one, which the rows then hold.
     void sortAscending();
     void sortDescendingFromAscending();
+    void renumberSegmentsInTableOrder();
     void applyOrder();
-    void storeFlags();
-    static std::int64_t cellOf(double v) { return static_cast<std::int64_t>(std::floor(v / kOutlineMatchWindowDbx)); }
-    static std::uint64_t cellKey(std::int64_t cx, std::int64_t cy) {
-        return (static_cast<std::uint64_t>(cx) << 32) ^ (static_cast<std::uint64_t>(cy) & 0xffffffffu);
-    }
+    static std::int64_t cellOf(double v) { return static_cast<std::int64_t>(std::floor(v / kCellSize)); }
     void buildIndex();
+    void buildSegmentLists();
+    void buildGrid();
+    const GridColumn* columnOf(std::int64_t cx) const;
     Position firstFreeRow();
     Position firstFreeRowNear(double ex, double ey);
-    Position freeRowWithItemNo(const SegmentRow& of) const;
+    Position firstFreeRowInCell(GridCell& cell, double ex, double ey, Position best);
+    Position freeRowOfSegment(const SegmentRow& of) const;
     std::span<const Position> rowsOfSegment(const SegmentRow& of) const {
-        const std::uint32_t segment = m_segments.find(static_cast<std::uint64_t>(of.itemNo));
         return std::span<const Position>(m_segmentRows)
-            .subspan(m_segmentStart[segment], m_segmentStart[segment + 1] - m_segmentStart[segment]);
+            .subspan(m_segmentStart[of.segment], m_segmentStart[of.segment + 1] - m_segmentStart[of.segment]);
     }
-    void use(Position p) { m_rows[p - 1].used = true; }
+    // Takes a free row into a loop and sets its Flag cell at once: the row's text is being read
+    // for the loop row anyway, or lies next to the one that is.
+    void use(Position p) {
+        m_rows[p - 1].used = true;
+        m_grdPoint.setCell(p, 5, kTrue);
+    }
     const SegmentRow& row(Position p) const { return m_rows[p - 1]; }
 
-    void appendLoopRow(const SegmentRow& vertex, std::int64_t loop, std::int64_t angle);
+    void appendLoopRow(Position vertex, std::int64_t loop, std::int64_t angle);
     void finishSegment(Position entered);
     void applySignRule();
     void commitPendingVertex();
@@ -141,24 +176,22 @@ private:
     WorkTable& m_grdPoint;
     WorkTable& m_grdPointTri;
     Position m_count = 0;
-    std::vector<SegmentRow> m_rows;  // by table position - 1
-    std::string m_vertexTexts;
-    std::vector<Position> m_order;     // a sort's order of the positions - 1
-    std::vector<SegmentRow> m_sorted;  // m_rows in that order
-    std::string m_line;                // the loop row being written
-    // The rows of each segment (same ItemNo), in table order: segment s holds
+    bool m_descending = false;            // the table's order: by X and Y, ascending until the first loop is closed
+    HugePageVector<SegmentRow> m_rows;    // by table position - 1
+    HugePageVector<Position> m_order;     // a sort's order of the positions - 1
+    HugePageVector<SegmentRow> m_sorted;  // m_rows in that order
+    std::string m_line;                   // the loop row being written
+    // The rows of each segment, in table order: segment s holds
     // m_segmentRows[m_segmentStart[s] .. m_segmentStart[s + 1]).
-    KeyNumbers64 m_segments;
-    std::vector<std::size_t> m_segmentStart;
-    std::vector<Position> m_segmentRows;
-    // The free rows of each grid cell, in table order, the same way; m_cellHead[c]: the rows of
-    // cell c before it are all used.
-    KeyNumbers64 m_cells;
-    std::vector<std::size_t> m_cellStart;
-    std::vector<std::size_t> m_cellHead;
-    std::vector<Position> m_cellRows;
-    std::vector<std::uint32_t> m_numberOf;  // by position - 1: the row's segment, then its cell
-    std::vector<std::size_t> m_fill;        // where the next row of each list goes
+    std::uint32_t m_segmentCount = 0;
+    HugePageVector<std::size_t> m_segmentStart;
+    HugePageVector<Position> m_segmentRows;
+    // The grid: its columns by cx, their cells, the cells' rows.
+    HugePageVector<GridEntry> m_entries;
+    HugePageVector<GridColumn> m_columns;
+    HugePageVector<GridCell> m_cells;
+    HugePageVector<Position> m_cellRows;
+    HugePageVector<std::size_t> m_fill;  // where the next row of each segment's list goes
     Position m_firstFreeCandidate = 1;
 
     // The vertex row waiting for its angle, and the carried angle.
@@ -171,39 +204,73 @@ private:
 };
 
 void OutlineOrdering::loadRows() {
-    m_rows.assign(m_count, SegmentRow{});
-    m_vertexTexts.clear();
+    m_rows.resize(m_count);
+    HugePageVector<std::int64_t> itemNos(m_count);
     std::array<std::string_view, 6> cells;
     for (Position p = 1; p <= m_count; ++p) {
         SegmentRow& r = m_rows[p - 1];
         m_grdPoint.cells(p, cells);
         r.x = LeadingNumber(cells[1]);
         r.y = LeadingNumber(cells[2]);
-        r.itemNo = static_cast<std::int64_t>(LeadingNumber(cells[3]));
+        itemNos[p - 1] = static_cast<std::int64_t>(LeadingNumber(cells[3]));
         r.angle = static_cast<std::int64_t>(LeadingNumber(cells[4]));
-        r.flagged = cells[5] == kTrue;
-        r.used = r.flagged;
+        r.scanned = static_cast<std::uint32_t>(p - 1);
+        r.used = cells[5] == kTrue;
         r.flipsSign = FlipsSign(cells[0]);
-        r.vertexAt = m_vertexTexts.size();
-        m_vertexTexts.append(cells[0]).append(1, '\t').append(cells[1]).append(1, '\t').append(cells[2]);
-        r.vertexLength = m_vertexTexts.size() - r.vertexAt;
     }
+    numberSegments(itemNos);
     m_firstFreeCandidate = 1;
 }
 
+// Gives the rows of each ItemNo one number. The scan numbers its segments 1, 2, 3..., so the
+// numbers are usually a short range, read straight from a list; other numbers go through a
+// table of keys.
+void OutlineOrdering::numberSegments(const HugePageVector<std::int64_t>& itemNos) {
+    const auto [low, high] = std::minmax_element(itemNos.begin(), itemNos.end());
+    const std::uint64_t span = static_cast<std::uint64_t>(*high) - static_cast<std::uint64_t>(*low);
+    m_segmentCount = 0;
+    if (span < 2 * std::uint64_t{m_count}) {
+        HugePageVector<std::uint32_t> numberOf(static_cast<std::size_t>(span) + 1, KeyNumbers64::kNone);
+        for (std::size_t i = 0; i < m_count; ++i) {
+            std::uint32_t& number = numberOf[static_cast<std::size_t>(static_cast<std::uint64_t>(itemNos[i]) -
+                                                                      static_cast<std::uint64_t>(*low))];
+            if (number == KeyNumbers64::kNone) number = m_segmentCount++;
+            m_rows[i].segment = number;
+        }
+        return;
+    }
+    KeyNumbers64 numbers;
+    numbers.reset(m_count);
+    for (std::size_t i = 0; i < m_count; ++i) m_rows[i].segment = numbers.add(static_cast<std::uint64_t>(itemNos[i]));
+    m_segmentCount = numbers.size();
+}
+
 // As WorkTable::sortRows would sort them on the X and Y columns: their leading numbers, the
-// rows of equal keys kept in their order.
+// rows of equal keys kept in their order. The rows, still in the scanned order, are sorted
+// themselves; the table follows.
 void OutlineOrdering::sortAscending() {
-    m_order.resize(m_count);
-    for (std::size_t i = 0; i < m_count; ++i) m_order[i] = i;
-    std::sort(m_order.begin(), m_order.end(), [&](std::size_t a, std::size_t b) {
-        const SegmentRow& ra = m_rows[a];
-        const SegmentRow& rb = m_rows[b];
-        if (ra.x != rb.x) return ra.x < rb.x;
-        if (ra.y != rb.y) return ra.y < rb.y;
-        return a < b;
+    std::sort(m_rows.begin(), m_rows.end(), [](const SegmentRow& a, const SegmentRow& b) {
+        if (a.x != b.x) return a.x < b.x;
+        if (a.y != b.y) return a.y < b.y;
+        return a.scanned < b.scanned;
     });
-    applyOrder();
+    m_order.resize(m_count);
+    for (std::size_t i = 0; i < m_count; ++i) m_order[i] = m_rows[i].scanned;
+    m_grdPoint.reorderRows(1, m_order);
+    renumberSegmentsInTableOrder();
+    m_firstFreeCandidate = 1;
+}
+
+// Segments numbered as they first come in the table: the lists of rows that lie near each
+// other then lie near each other too.
+void OutlineOrdering::renumberSegmentsInTableOrder() {
+    HugePageVector<std::uint32_t> renumbered(m_segmentCount, KeyNumbers64::kNone);
+    std::uint32_t next = 0;
+    for (SegmentRow& r : m_rows) {
+        std::uint32_t& number = renumbered[r.segment];
+        if (number == KeyNumbers64::kNone) number = next++;
+        r.segment = number;
+    }
 }
 
 // The rows hold the ascending order, so the stable descending one is the runs of equal keys in
@@ -221,6 +288,7 @@ void OutlineOrdering::sortDescendingFromAscending() {
         runEnd = runBegin;
     }
     applyOrder();
+    m_descending = true;
 }
 
 void OutlineOrdering::applyOrder() {
@@ -231,49 +299,71 @@ void OutlineOrdering::applyOrder() {
     m_firstFreeCandidate = 1;
 }
 
-void OutlineOrdering::storeFlags() {
-    for (Position p = 1; p <= m_count; ++p) {
-        SegmentRow& r = m_rows[p - 1];
-        if (r.used && !r.flagged) {
-            m_grdPoint.setCell(p, 5, kTrue);
-            r.flagged = true;
+void OutlineOrdering::buildIndex() {
+    buildSegmentLists();
+    buildGrid();
+}
+
+// A counting sort: how many rows each segment has, where each list starts, then the rows in
+// table order.
+void OutlineOrdering::buildSegmentLists() {
+    m_segmentStart.assign(std::size_t{m_segmentCount} + 1, 0);
+    for (const SegmentRow& r : m_rows) ++m_segmentStart[r.segment + 1];
+    for (std::size_t s = 0; s < m_segmentCount; ++s) m_segmentStart[s + 1] += m_segmentStart[s];
+    m_segmentRows.resize(m_count);
+    m_fill.assign(m_segmentStart.begin(), m_segmentStart.end() - 1);
+    for (Position p = 1; p <= m_count; ++p) m_segmentRows[m_fill[row(p).segment]++] = p;
+}
+
+// The free rows, grouped by cell: column by column, each column's cells by cy, and the rows of a
+// cell in table order. They are taken in the order of X (from the last row when the table is in
+// descending order), so those of one column come together; each such run is sorted on its own.
+// Only when a column would come back after another is everything sorted at once.
+void OutlineOrdering::buildGrid() {
+    m_entries.clear();
+    m_entries.reserve(m_count);
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const Position p = m_descending ? m_count - i : i + 1;
+        const SegmentRow& r = row(p);
+        if (!r.used) m_entries.push_back({cellOf(r.x), cellOf(r.y), static_cast<std::uint32_t>(p)});
+    }
+    const auto byCell = [](const GridEntry& a, const GridEntry& b) {
+        if (a.cx != b.cx) return a.cx < b.cx;
+        if (a.cy != b.cy) return a.cy < b.cy;
+        return a.position < b.position;
+    };
+    bool inOrder = true;
+    for (std::size_t begin = 0; begin < m_entries.size();) {
+        std::size_t end = begin + 1;
+        while (end < m_entries.size() && m_entries[end].cx == m_entries[begin].cx) ++end;
+        std::sort(m_entries.begin() + static_cast<std::ptrdiff_t>(begin),
+                  m_entries.begin() + static_cast<std::ptrdiff_t>(end), byCell);
+        if (end < m_entries.size() && m_entries[end].cx < m_entries[begin].cx) inOrder = false;
+        begin = end;
+    }
+    if (!inOrder) std::sort(m_entries.begin(), m_entries.end(), byCell);
+
+    m_columns.clear();
+    m_cells.clear();
+    m_cells.reserve(m_entries.size());
+    m_cellRows.resize(m_entries.size());
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const GridEntry& entry = m_entries[i];
+        const bool newColumn = i == 0 || entry.cx != m_entries[i - 1].cx;
+        if (newColumn) m_columns.push_back({entry.cx, static_cast<std::uint32_t>(m_cells.size()), 0});
+        if (newColumn || entry.cy != m_entries[i - 1].cy) {
+            m_cells.push_back({entry.cy, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i)});
         }
+        m_cellRows[i] = entry.position;
+        ++m_cells.back().end;
+        m_columns.back().endCell = static_cast<std::uint32_t>(m_cells.size());
     }
 }
 
-// Counting sorts into flat lists: the numbers of the keys, how many rows each has, where each
-// list starts, then the rows in table order.
-void OutlineOrdering::buildIndex() {
-    m_numberOf.resize(m_count);
-
-    m_segments.reset(m_count);
-    for (Position p = 1; p <= m_count; ++p)
-        m_numberOf[p - 1] = m_segments.add(static_cast<std::uint64_t>(row(p).itemNo));
-    m_segmentStart.assign(std::size_t{m_segments.size()} + 1, 0);
-    for (Position p = 1; p <= m_count; ++p) ++m_segmentStart[m_numberOf[p - 1] + 1];
-    for (std::size_t s = 0; s < m_segments.size(); ++s) m_segmentStart[s + 1] += m_segmentStart[s];
-    m_segmentRows.resize(m_count);
-    m_fill.assign(m_segmentStart.begin(), m_segmentStart.end() - 1);
-    for (Position p = 1; p <= m_count; ++p) m_segmentRows[m_fill[m_numberOf[p - 1]]++] = p;
-
-    m_cells.reset(m_count);
-    std::size_t freeRows = 0;
-    for (Position p = 1; p <= m_count; ++p) {
-        if (row(p).used) continue;
-        m_numberOf[p - 1] = m_cells.add(cellKey(cellOf(row(p).x), cellOf(row(p).y)));
-        ++freeRows;
-    }
-    m_cellStart.assign(std::size_t{m_cells.size()} + 1, 0);
-    for (Position p = 1; p <= m_count; ++p) {
-        if (!row(p).used) ++m_cellStart[m_numberOf[p - 1] + 1];
-    }
-    for (std::size_t c = 0; c < m_cells.size(); ++c) m_cellStart[c + 1] += m_cellStart[c];
-    m_cellRows.resize(freeRows);
-    m_fill.assign(m_cellStart.begin(), m_cellStart.end() - 1);
-    for (Position p = 1; p <= m_count; ++p) {
-        if (!row(p).used) m_cellRows[m_fill[m_numberOf[p - 1]]++] = p;
-    }
-    m_cellHead.assign(m_cellStart.begin(), m_cellStart.end() - 1);
+const GridColumn* OutlineOrdering::columnOf(std::int64_t cx) const {
+    const auto it = std::lower_bound(m_columns.begin(), m_columns.end(), cx,
+                                     [](const GridColumn& column, std::int64_t x) { return column.cx < x; });
+    return it != m_columns.end() && it->cx == cx ? &*it : nullptr;
 }
 
 OutlineOrdering::Position OutlineOrdering::firstFreeRow() {
@@ -281,54 +371,64 @@ OutlineOrdering::Position OutlineOrdering::firstFreeRow() {
     return m_firstFreeCandidate <= m_count ? m_firstFreeCandidate : 0;
 }
 
+// A row inside the window lies in a cell from the one of the window's low edge to the one of its
+// high edge, each way: the cell of a coordinate never decreases as the coordinate grows.
 OutlineOrdering::Position OutlineOrdering::firstFreeRowNear(double ex, double ey) {
+    const std::int64_t cyLow = cellOf(ey - kOutlineMatchWindowDbx);
+    const std::int64_t cyHigh = cellOf(ey + kOutlineMatchWindowDbx);
     Position best = 0;
-    const std::int64_t cx = cellOf(ex);
-    const std::int64_t cy = cellOf(ey);
-    for (std::int64_t dx = -1; dx <= 1; ++dx) {
-        for (std::int64_t dy = -1; dy <= 1; ++dy) {
-            const std::uint32_t cell = m_cells.find(cellKey(cx + dx, cy + dy));
-            if (cell == KeyNumbers64::kNone) continue;
-            std::size_t& head = m_cellHead[cell];
-            const std::size_t end = m_cellStart[cell + 1];
-            while (head < end && row(m_cellRows[head]).used) ++head;
-            for (std::size_t i = head; i < end; ++i) {
-                const Position p = m_cellRows[i];
-                if (best != 0 && p >= best) break;
-                const SegmentRow& r = row(p);
-                if (r.used) continue;
-                if (ex - kOutlineMatchWindowDbx < r.x && r.x < ex + kOutlineMatchWindowDbx &&
-                    ey - kOutlineMatchWindowDbx < r.y && r.y < ey + kOutlineMatchWindowDbx) {
-                    best = p;
-                    break;
-                }
-            }
+    for (std::int64_t cx = cellOf(ex - kOutlineMatchWindowDbx), cxHigh = cellOf(ex + kOutlineMatchWindowDbx);
+         cx <= cxHigh; ++cx) {
+        const GridColumn* column = columnOf(cx);
+        if (column == nullptr) continue;
+        const auto cellsEnd = m_cells.begin() + column->endCell;
+        auto cell = std::lower_bound(m_cells.begin() + column->firstCell, cellsEnd, cyLow,
+                                     [](const GridCell& c, std::int64_t y) { return c.cy < y; });
+        for (; cell != cellsEnd && cell->cy <= cyHigh; ++cell) best = firstFreeRowInCell(*cell, ex, ey, best);
+    }
+    return best;
+}
+
+// The first free row of the cell inside the window when it comes before `best`; else `best`.
+OutlineOrdering::Position OutlineOrdering::firstFreeRowInCell(GridCell& cell, double ex, double ey, Position best) {
+    while (cell.head < cell.end && row(m_cellRows[cell.head]).used) ++cell.head;
+    for (std::size_t i = cell.head; i < cell.end; ++i) {
+        const Position p = m_cellRows[i];
+        if (best != 0 && p >= best) break;
+        const SegmentRow& r = row(p);
+        if (r.used) continue;
+        if (ex - kOutlineMatchWindowDbx < r.x && r.x < ex + kOutlineMatchWindowDbx &&
+            ey - kOutlineMatchWindowDbx < r.y && r.y < ey + kOutlineMatchWindowDbx) {
+            return p;
         }
     }
     return best;
 }
 
-OutlineOrdering::Position OutlineOrdering::freeRowWithItemNo(const SegmentRow& of) const {
+OutlineOrdering::Position OutlineOrdering::freeRowOfSegment(const SegmentRow& of) const {
     for (Position p : rowsOfSegment(of)) {
         if (!row(p).used) return p;
     }
     return 0;
 }
 
-void OutlineOrdering::appendLoopRow(const SegmentRow& vertex, std::int64_t loop, std::int64_t angle) {
-    m_line.assign(m_vertexTexts, vertex.vertexAt, vertex.vertexLength);
+// The loop row repeats the vertex row's Type, X and Y cells.
+void OutlineOrdering::appendLoopRow(Position vertex, std::int64_t loop, std::int64_t angle) {
+    std::array<std::string_view, 3> cells;
+    m_grdPoint.cells(vertex, cells);
+    m_line.assign(cells[0]).append(1, '\t').append(cells[1]).append(1, '\t').append(cells[2]);
     char digits[24];
     m_line.push_back('\t');
     m_line.append(digits, std::to_chars(digits, digits + sizeof digits, loop).ptr);
     m_line.push_back('\t');
     m_line.append(digits, std::to_chars(digits, digits + sizeof digits, angle).ptr);
     m_grdPointTri.appendRow(m_line);
-    m_lastCommittedFlips = vertex.flipsSign;
+    m_lastCommittedFlips = row(vertex).flipsSign;
 }
 
 void OutlineOrdering::commitPendingVertex() {
     if (m_pending == 0) return;
-    appendLoopRow(row(m_pending), m_pendingLoop, m_carried);
+    appendLoopRow(m_pending, m_pendingLoop, m_carried);
     m_pending = 0;
 }
 
@@ -340,7 +440,7 @@ void OutlineOrdering::applySignRule() {
 }
 
 void OutlineOrdering::finishSegment(Position entered) {
-    const Position partner = freeRowWithItemNo(row(entered));
+    const Position partner = freeRowOfSegment(row(entered));
     std::int64_t partnerAngle = 0;
     if (partner != 0) {
         use(partner);
@@ -355,7 +455,7 @@ void OutlineOrdering::finishSegment(Position entered) {
 
 void OutlineOrdering::closeLoop(Position start, std::int64_t loop) {
     applySignRule();
-    appendLoopRow(row(start), loop, m_carried);
+    appendLoopRow(start, loop, m_carried);
     m_carried = 0;
 }
 
@@ -395,12 +495,10 @@ void OutlineOrdering::run() {
         closeLoop(start, loop);
         ++loop;
         if (loop == 1) {
-            storeFlags();
             sortDescendingFromAscending();
             buildIndex();
         }
     }
-    storeFlags();
 }
 
 }  // namespace

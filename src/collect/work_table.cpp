@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <functional>
 #include <numeric>
 
+#include "base/huge_pages.h"
 #include "base/number_text.h"
 
 namespace corvane {
@@ -32,7 +35,11 @@ std::size_t KeptLength(std::string_view row, std::size_t cells) {
     return tab == std::string_view::npos ? row.size() : tab;
 }
 
+// The first blocks are small, so that the many small tables stay small; a table past 2 MiB of
+// text goes on in blocks of huge pages.
 constexpr std::size_t kBlockSize = std::size_t{1} << 16;
+constexpr std::size_t kSmallBlocks = 32;
+constexpr std::size_t kLargeBlockSize = std::size_t{8} << 20;
 
 }  // namespace
 
@@ -46,8 +53,10 @@ WorkTable::WorkTable(std::vector<std::string> headers) : m_columnCount(headers.s
 }
 
 WorkTable::RowSpan WorkTable::store(std::string_view text) {
-    if (m_blocks.empty() || m_blocks.back().size() + text.size() > kBlockSize) {
-        m_blocks.emplace_back().reserve(std::max(kBlockSize, text.size()));
+    if (m_blocks.empty() || m_blocks.back().size() + text.size() > m_blocks.back().capacity()) {
+        std::string& block = m_blocks.emplace_back();
+        block.reserve(std::max(m_blocks.size() <= kSmallBlocks ? kBlockSize : kLargeBlockSize, text.size()));
+        if (block.capacity() >= kLargeBlockSize) AdviseHugePages(block.data(), block.capacity());
     }
     std::string& block = m_blocks.back();
     const RowSpan span{static_cast<std::uint32_t>(m_blocks.size() - 1), static_cast<std::uint32_t>(block.size()),
@@ -91,7 +100,8 @@ void WorkTable::cells(std::size_t row, std::span<std::string_view> out) const {
 
 void WorkTable::setCell(std::size_t row, std::size_t column, std::string_view cellText) {
     assert(column < m_columnCount && "a cell beyond the table's columns");
-    m_scratch.assign(text(m_rows.at(row)));
+    if (overwriteCell(m_rows.at(row), column, cellText)) return;
+    m_scratch.assign(text(m_rows[row]));
     auto [begin, end] = CellRange(m_scratch, column);
     if (begin == std::string::npos) {
         const std::size_t tabs = static_cast<std::size_t>(std::count(m_scratch.begin(), m_scratch.end(), '\t'));
@@ -100,6 +110,22 @@ void WorkTable::setCell(std::size_t row, std::size_t column, std::string_view ce
     }
     m_scratch.replace(begin, end - begin, cellText);
     m_rows[row] = store(m_scratch);
+}
+
+// A new text no longer than the cell's own takes its place in the row's bytes and the rest of
+// the row moves up: no new copy of the row (a whole column of flags set costs no memory). Not
+// when the text lies inside the table's own bytes, which the move could overwrite.
+bool WorkTable::overwriteCell(RowSpan& row, std::size_t column, std::string_view cellText) {
+    std::string& block = m_blocks[row.block];
+    const std::less<const char*> before;
+    if (!before(cellText.data(), block.data()) && before(cellText.data(), block.data() + block.size())) return false;
+    char* const rowBytes = block.data() + row.offset;
+    const auto [begin, end] = CellRange(std::string_view(rowBytes, row.length), column);
+    if (begin == std::string_view::npos || cellText.size() > end - begin) return false;
+    if (!cellText.empty()) std::memcpy(rowBytes + begin, cellText.data(), cellText.size());
+    std::memmove(rowBytes + begin + cellText.size(), rowBytes + end, row.length - end);
+    row.length -= static_cast<std::uint32_t>(end - begin - cellText.size());
+    return true;
 }
 
 // Cells beyond the column count are not kept.

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/huge_pages.h"
+
 namespace corvane {
 
 class WorkTable {
@@ -57,15 +59,18 @@ private:
     std::string_view text(const RowSpan& row) const {
         return std::string_view(m_blocks[row.block]).substr(row.offset, row.length);
     }
+    // Puts the text in place of the cell when it fits there; false when it does not.
+    bool overwriteCell(RowSpan& row, std::size_t column, std::string_view cellText);
     // Copies the text to the end of the last block (or of a new one) and tells where it went.
     RowSpan store(std::string_view text);
 
     std::size_t m_columnCount;
     // Each row is kept as its cells joined by TAB, the rows packed one after another into
-    // blocks of 64 KiB: no allocation per row, and sorting moves only the spans. A row whose
-    // text changes is stored anew; the old text stays unused in its block.
+    // blocks (64 KiB, then 8 MiB of huge pages): no allocation per row, and sorting moves only the spans. A cell's new
+    // text takes the old one's place when it is no longer; otherwise the row is stored anew and
+    // the old text stays unused in its block.
     std::vector<std::string> m_blocks;
-    std::vector<RowSpan> m_rows;
+    HugePageVector<RowSpan> m_rows;
     std::string m_scratch;  // setCell builds the new row text here: no allocation per call
 };
 

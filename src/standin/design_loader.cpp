@@ -17,25 +17,10 @@
 #include <utility>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "base/huge_pages.h"
 
 namespace corvane {
 namespace {
-
-// Asks the kernel to back a large buffer that is about to be filled with huge pages: it then
-// fills it in one fault per 2 MiB instead of one per 4 KiB page, which on a large design was a
-// sixth of the whole run. Only advice: where it is not taken, nothing changes.
-void AdviseHugePages([[maybe_unused]] char* data, [[maybe_unused]] std::size_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-    if (size < 2 * kHugePage) return;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHugePage - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
 
 constexpr std::string_view kExpectObject = "expected an object";
 constexpr std::string_view kExpectArray = "expected an array";

@@ -50,6 +50,47 @@ TEST(WorkTableTest, SetsCellsBeyondTheCellsARowWasGiven) {
     EXPECT_EQ(table.cell(0, 1), "Xh");
 }
 
+// A new cell text no longer than the old one is written in place of it: the row's other cells
+// and the rows stored next to it keep theirs, and so does a text taken from the table itself.
+struct SetCellCase {
+    const char* name;
+    std::size_t row;
+    std::size_t column;
+    std::string text;     // the new text, unless taken from the table:
+    std::size_t fromRow;  // 0: `text`; else the cell (fromRow, fromColumn)
+    std::size_t fromColumn;
+    Cells row1;
+    Cells row2;
+};
+
+class WorkTableSetCellTest : public ::testing::TestWithParam<SetCellCase> {};
+
+TEST_P(WorkTableSetCellTest, ChangesOnlyTheCell) {
+    const SetCellCase& c = GetParam();
+    WorkTable table({"A", "B", "C"});
+    table.appendRow("a\tbb\tccc");
+    table.appendRow("d\tee\tfff");
+    table.appendRow("g\thh\tiii");
+    const std::string_view text = c.fromRow == 0 ? std::string_view(c.text) : table.cell(c.fromRow, c.fromColumn);
+    table.setCell(c.row, c.column, text);
+    EXPECT_EQ(RowCells(table, 1), c.row1);
+    EXPECT_EQ(RowCells(table, 2), c.row2);
+    EXPECT_EQ(RowCells(table, 3), (Cells{"g", "hh", "iii"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WorkTableSetCellTest,
+    ::testing::Values(SetCellCase{"shorter", 1, 1, "x", 0, 0, {"a", "x", "ccc"}, {"d", "ee", "fff"}},
+                      SetCellCase{"as_long", 1, 1, "xy", 0, 0, {"a", "xy", "ccc"}, {"d", "ee", "fff"}},
+                      SetCellCase{"longer", 1, 1, "xyz", 0, 0, {"a", "xyz", "ccc"}, {"d", "ee", "fff"}},
+                      SetCellCase{"emptied", 1, 2, "", 0, 0, {"a", "bb", ""}, {"d", "ee", "fff"}},
+                      SetCellCase{"first_cell", 2, 0, "", 0, 0, {"a", "bb", "ccc"}, {"", "ee", "fff"}},
+                      SetCellCase{"last_cell", 2, 2, "F", 0, 0, {"a", "bb", "ccc"}, {"d", "ee", "F"}},
+                      SetCellCase{"own_shorter_cell", 1, 2, "", 1, 0, {"a", "bb", "a"}, {"d", "ee", "fff"}},
+                      SetCellCase{"own_longer_cell", 1, 0, "", 1, 2, {"ccc", "bb", "ccc"}, {"d", "ee", "fff"}},
+                      SetCellCase{"cell_of_the_next_row", 1, 2, "", 2, 1, {"a", "bb", "ee"}, {"d", "ee", "fff"}}),
+    [](const ::testing::TestParamInfo<SetCellCase>& param) { return std::string(param.param.name); });
+
 TEST(WorkTableTest, ColumnCountDecidesWhichCellsExist) {
     WorkTable table({"A", "B", "C"});
     table.appendRow("1\t2\t3\t4");
