@@ -54,7 +54,7 @@ struct DesignPad {
 };
 
 struct DesignAttribute {
-    std::string name;
+    std::uint32_t name = 0;  // in Design::attributeNames
     std::string value;
 };
 
@@ -134,6 +134,31 @@ using IdIndex = std::unordered_map<std::int32_t, std::uint32_t>;
 inline constexpr std::size_t kRefDesKeyWidth = wire::kShortText;
 inline std::string_view RefDesKey(std::string_view refDes) { return refDes.substr(0, kRefDesKeyWidth); }
 
+// The components by RefDesKey of their refDes, each key naming the first component added with
+// it. An open-addressing table of component numbers, 4 bytes a slot: a key is compared with the
+// component's own refDes, so the table keeps no text (a hash map of texts took 78 bytes a
+// component, a tenth of a large design).
+class ComponentIndex {
+public:
+    // The component that `key` names.
+    std::optional<std::uint32_t> find(std::string_view key,
+                                      const std::vector<DesignComponent>& components) const noexcept;
+    // Lets the key of `components[index]` name it, unless the key names another component
+    // already: then that component.
+    std::optional<std::uint32_t> add(std::uint32_t index, const std::vector<DesignComponent>& components);
+    std::size_t size() const { return m_count; }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+
+    // The slot that holds `key`, or the empty slot where it would go.
+    std::size_t slotOf(std::string_view key, const std::vector<DesignComponent>& components) const noexcept;
+    void grow(const std::vector<DesignComponent>& components);
+
+    std::vector<std::uint32_t> m_slots;  // a power of two, at most half of them used
+    std::size_t m_count = 0;
+};
+
 struct Design {
     std::string sourceName;  // the description's name as given, for messages
     std::string designFile;  // what TGetDesignInfo reports
@@ -149,16 +174,19 @@ struct Design {
     std::vector<DesignPad> pads;              // component pads, each component's as one run
     std::vector<DesignItem> componentItems;   // component items, each component's as one run
     std::vector<DesignAttribute> attributes;  // component attributes and free attribute items
-    std::vector<DesignPolygon> polygons;      // free and component polygons, in file order
+    // The names of the attributes, each once: a few names recur on every component.
+    std::vector<std::string> attributeNames;
+    TextIndex attributeNameIndex;         // name -> index in attributeNames
+    std::vector<DesignPolygon> polygons;  // free and component polygons, in file order
     std::vector<DesignPoint> polygonPoints;
     std::vector<DesignSelection> selection;
     std::vector<ScriptedStatus> statuses;
 
     // Look-ups, built by the loader.
-    TextIndex componentByRefDes;  // RefDesKey(refDes) -> index in components
-    TextIndex layerByName;        // name -> index in layers
-    IdIndex layerById;            // id -> index in layers
-    IdIndex padStyleById;         // id -> index in padStyles
+    ComponentIndex componentByRefDes;  // RefDesKey(refDes) -> index in components
+    TextIndex layerByName;             // name -> index in layers
+    IdIndex layerById;                 // id -> index in layers
+    IdIndex padStyleById;              // id -> index in padStyles
     // The free items of each layer id, in file order: a run of layerItemOrder, which holds
     // indexes in items.
     std::unordered_map<std::int32_t, IndexRange> layerItems;
@@ -176,6 +204,12 @@ void IndexLayerItems(Design& design);
 
 // The first entry of the selection that repeats an earlier one (the same component or the same
 // item), with the earlier one's index: the editor never reports one thing as selected twice.
+// The number of an attribute name in design.attributeNames, the name added if it is new.
+std::uint32_t AttributeNameNumber(Design& design, std::string_view name);
+inline std::string_view AttributeName(const Design& design, const DesignAttribute& attribute) {
+    return design.attributeNames[attribute.name];
+}
+
 struct RepeatedSelection {
     std::size_t first = 0;
     std::size_t repeat = 0;

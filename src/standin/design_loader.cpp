@@ -657,7 +657,7 @@ DesignItem DescriptionReader::readItem(const JsonValue& value, const JsonPath& a
         f.allowOnly({"type", "layer", "name", "value"});
         item.itemType = kItemAttribute;
         item.layerId = f.int32("layer");
-        DesignAttribute attribute{f.text("name"), f.text("value")};
+        DesignAttribute attribute{AttributeNameNumber(m_design, f.text("name")), f.text("value")};
         item.data = AttributeRef{static_cast<std::uint32_t>(m_design.attributes.size())};
         m_design.attributes.push_back(std::move(attribute));
     } else if (type == "other") {
@@ -704,11 +704,11 @@ void DescriptionReader::readComponent(const JsonValue& value, const JsonPath& at
     if (const std::optional<JsonValue> items = f.list("items")) component.items = streamedEntries(*items);
 
     const auto index = static_cast<std::uint32_t>(m_design.components.size());
-    if (const auto [it, added] = m_design.componentByRefDes.emplace(RefDesKey(component.refDes), index); !added) {
-        fail(f.at("refDes"),
-             Quoted(component.refDes) + " already used by components[" + std::to_string(it->second) + "]");
-    }
     m_design.components.push_back(std::move(component));
+    if (const std::optional<std::uint32_t> owner = m_design.componentByRefDes.add(index, m_design.components)) {
+        fail(f.at("refDes"),
+             Quoted(m_design.components[index].refDes) + " already used by components[" + std::to_string(*owner) + "]");
+    }
 }
 
 IndexRange DescriptionReader::streamedEntries(const JsonValue& list) {
@@ -752,7 +752,7 @@ void DescriptionReader::readStreamedElement(Shape shape, const JsonValue& value,
         case Shape::Attributes: {
             const Fields a(*this, value, at);
             a.allowOnly({"name", "value"});
-            DesignAttribute attribute{a.text("name"), a.text("value")};
+            DesignAttribute attribute{AttributeNameNumber(m_design, a.text("name")), a.text("value")};
             m_design.attributes.push_back(std::move(attribute));
             break;
         }
@@ -827,11 +827,10 @@ void DescriptionReader::resolveSelection() {
         DesignSelection selection;
         selection.kind = pending.kind;
         if (pending.kind == DesignSelection::Kind::Component) {
-            const auto it = m_design.componentByRefDes.find(RefDesKey(pending.refDes));
-            if (it == m_design.componentByRefDes.end()) {
-                fail(entryAt.member("component"), "no component " + Quoted(pending.refDes));
-            }
-            selection.index = it->second;
+            const std::optional<std::uint32_t> component =
+                m_design.componentByRefDes.find(RefDesKey(pending.refDes), m_design.components);
+            if (!component) fail(entryAt.member("component"), "no component " + Quoted(pending.refDes));
+            selection.index = *component;
         } else {
             if (pending.item < 0 || static_cast<std::size_t>(pending.item) >= m_design.items.size()) {
                 fail(entryAt.member("item"), "no item " + std::to_string(pending.item));

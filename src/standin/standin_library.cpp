@@ -97,8 +97,8 @@ void FillPad(const DesignPad& pad, WireByte* w) noexcept {
     WriteI32(w + wire::kPinNumber, pad.pinNumber);
 }
 
-void FillAttribute(const DesignAttribute& attribute, WireByte* w) noexcept {
-    WriteText(w + wire::kAttrName, wire::kShortText, attribute.name);
+void FillAttribute(const Design& design, const DesignAttribute& attribute, WireByte* w) noexcept {
+    WriteText(w + wire::kAttrName, wire::kShortText, AttributeName(design, attribute));
     WriteText(w + wire::kAttrValue, wire::kMediumText, attribute.value);
 }
 
@@ -119,8 +119,8 @@ StandinLibrary::StandinLibrary(Design design) : m_design(std::move(design)) {
     for (auto& entries : m_script) std::sort(entries.begin(), entries.end());
     // Two components may share a refDes (a KiCad board allows it); the index names the first.
     m_ownsRefDes.assign(m_design.components.size(), false);
-    for (const auto& [key, index] : m_design.componentByRefDes) {
-        if (index < m_ownsRefDes.size()) m_ownsRefDes[index] = true;
+    for (std::uint32_t i = 0; i < m_design.components.size(); ++i) {
+        m_ownsRefDes[i] = findComponentByKey(RefDesKey(m_design.components[i].refDes)) == i;
     }
 }
 
@@ -128,11 +128,9 @@ void StandinLibrary::setSelectedComponents(const std::vector<std::string>& refDe
     std::vector<DesignSelection> selection;
     selection.reserve(refDes.size());
     for (const std::string& r : refDes) {
-        const auto it = m_design.componentByRefDes.find(RefDesKey(r));
-        if (it == m_design.componentByRefDes.end()) {
-            throw DesignError(m_design.sourceName + ": selection: no component \"" + r + "\"");
-        }
-        selection.push_back({DesignSelection::Kind::Component, it->second});
+        const std::optional<std::uint32_t> component = findComponentByKey(RefDesKey(r));
+        if (!component) throw DesignError(m_design.sourceName + ": selection: no component \"" + r + "\"");
+        selection.push_back({DesignSelection::Kind::Component, *component});
     }
     if (const auto repeated = FindRepeatedSelection(selection)) {
         throw DesignError(m_design.sourceName + ": selection: \"" + refDes[repeated->repeat] + "\" is selected twice");
@@ -199,7 +197,7 @@ void StandinLibrary::fillItem(const DesignItem& item, WireByte* w) const noexcep
     } else if (const auto* pad = std::get_if<DesignPad>(&item.data)) {
         FillPad(*pad, w + wire::kPadBlock);
     } else if (const auto* attributeRef = std::get_if<AttributeRef>(&item.data)) {
-        FillAttribute(m_design.attributes[attributeRef->attribute], w + wire::kAttributeBlock);
+        FillAttribute(m_design, m_design.attributes[attributeRef->attribute], w + wire::kAttributeBlock);
     }
 }
 
@@ -348,9 +346,9 @@ void FillPadRecord(const DesignPad& pad, WireByte* w) noexcept {
     FillPad(pad, w);
 }
 
-void FillAttributeRecord(const DesignAttribute& attribute, WireByte* w) noexcept {
+void FillAttributeRecord(const Design& design, const DesignAttribute& attribute, WireByte* w) noexcept {
     std::memset(w, 0, wire::kAttributeSize);
-    FillAttribute(attribute, w);
+    FillAttribute(design, attribute, w);
 }
 }  // namespace
 
@@ -384,9 +382,7 @@ std::optional<std::uint32_t> StandinLibrary::findComponent(const char* refDes) n
         key == RefDesKey(m_design.components[*m_lastComponent].refDes)) {
         return m_lastComponent;
     }
-    const auto it = m_design.componentByRefDes.find(key);
-    if (it == m_design.componentByRefDes.end()) return std::nullopt;
-    return it->second;
+    return findComponentByKey(key);
 }
 
 DbxStatus StandinLibrary::TGetFirstCompPad(WireByte* context, const char* refDes, WireByte* pad) noexcept {
@@ -422,7 +418,7 @@ DbxStatus StandinLibrary::TGetFirstCompAttribute(WireByte* context, const char* 
     if (const auto status = admit(Op::TGetFirstCompAttribute, context, attribute)) return *status;
     return StartComponentWalk<&DesignComponent::attributes>(
         m_design, findComponent(refDes), attribute + kAttributeCursor, Walk::CompAttributes,
-        [&](std::uint32_t i) { FillAttributeRecord(m_design.attributes[i], attribute); });
+        [&](std::uint32_t i) { FillAttributeRecord(m_design, m_design.attributes[i], attribute); });
 }
 
 DbxStatus StandinLibrary::TGetNextCompAttribute(WireByte* context, WireByte* attribute) noexcept {
@@ -430,7 +426,7 @@ DbxStatus StandinLibrary::TGetNextCompAttribute(WireByte* context, WireByte* att
     return ContinueWalk(
         attribute + kAttributeCursor, Walk::CompAttributes,
         [this](std::int32_t key) { return ComponentList<&DesignComponent::attributes>(m_design, key); },
-        [&](std::uint32_t i) { FillAttributeRecord(m_design.attributes[i], attribute); });
+        [&](std::uint32_t i) { FillAttributeRecord(m_design, m_design.attributes[i], attribute); });
 }
 
 // --- Pad styles ---------------------------------------------------------------------------

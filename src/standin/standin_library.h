@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,10 @@ private:
     // tried before the refDes index: on a large board each search of the index misses the
     // caches.
     std::optional<std::uint32_t> findComponent(const char* refDes) noexcept;
+    // The component that a refDes key names in the design's index.
+    std::optional<std::uint32_t> findComponentByKey(std::string_view key) const noexcept {
+        return m_design.componentByRefDes.find(key, m_design.components);
+    }
 
     void fillItem(const DesignItem& item, WireByte* wire) const noexcept;
     void fillSelected(const DesignSelection& entry, WireByte* wire) noexcept;

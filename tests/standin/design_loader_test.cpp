@@ -359,7 +359,7 @@ TEST(DesignLoaderTest, DemoBoardIsAPlausibleBoard) {
     for (const DesignItem& item : design.items) {
         if (const auto* ref = std::get_if<AttributeRef>(&item.data)) {
             const DesignAttribute& a = design.attributes[ref->attribute];
-            thickness = thickness || (a.name == "BOARD THICKNESS" && a.value == "1.6mm");
+            thickness = thickness || (AttributeName(design, a) == "BOARD THICKNESS" && a.value == "1.6mm");
         }
     }
     EXPECT_TRUE(thickness);
@@ -412,7 +412,7 @@ std::string DesignDump(const Design& d) {
     for (const auto& p : d.pads)
         out << "pad " << p.styleId << ' ' << p.at.x << ',' << p.at.y << ' ' << p.pinNumber << '\n';
     for (const auto& i : d.componentItems) item(i);
-    for (const auto& a : d.attributes) out << "attribute " << a.name << '|' << a.value << '\n';
+    for (const auto& a : d.attributes) out << "attribute " << AttributeName(d, a) << '|' << a.value << '\n';
     for (const auto& p : d.polygons) {
         out << "polygon " << p.kind << ' ' << p.cornerX1 << ' ' << p.cornerY1 << ' ' << p.cornerX2 << ' ' << p.cornerY2
             << ' ';
@@ -424,8 +424,10 @@ std::string DesignDump(const Design& d) {
     for (const auto& s : d.statuses) {
         out << "status " << static_cast<int>(s.operation) << ' ' << s.call << ' ' << s.status << '\n';
     }
-    for (const auto& [key, index] : std::map(d.componentByRefDes.begin(), d.componentByRefDes.end())) {
-        out << "refDes " << key << ' ' << index << '\n';
+    for (std::uint32_t i = 0; i < d.components.size(); ++i) {
+        const std::string_view key = RefDesKey(d.components[i].refDes);
+        if (const auto owner = d.componentByRefDes.find(key, d.components))
+            out << "refDes " << key << ' ' << *owner << '\n';
     }
     for (const auto& [key, index] : std::map(d.layerByName.begin(), d.layerByName.end())) {
         out << "layerName " << key << ' ' << index << '\n';

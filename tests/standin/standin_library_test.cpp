@@ -263,8 +263,10 @@ TEST(StandinRefDesTest, ASharedRefDesNamesTheFirstComponent) {
                "pads": [{"style": 1, "at": [3, 3], "pin": 1}]}
             ]})",
         "t.json");
+    // As a KiCad board gives it: the index built over components of which two share a refDes.
     design.components[1].refDes = "R1";
-    design.componentByRefDes.erase("R2");
+    design.componentByRefDes = ComponentIndex{};
+    for (std::uint32_t i = 0; i < design.components.size(); ++i) design.componentByRefDes.add(i, design.components);
     StandinLibrary library(std::move(design));
     DbxConnection dbx(library);
     ASSERT_EQ(dbx.TOpenDesign("pcb"), kDbxOk);

@@ -542,10 +542,10 @@ void BoardReader::readFootprint(const SexprNode& footprint) {
             if (kind == "value") component.compType = atom(item, 2, kTextForm);
         } else if (head == "property") {
             constexpr std::string_view kPropertyForm = "(property name value)";
-            DesignAttribute attribute{std::string(atom(item, 1, kPropertyForm)),
-                                      std::string(atom(item, 2, kPropertyForm))};
-            if (attribute.name == "Reference") reference = attribute.value;
-            if (attribute.name == "Value") component.compType = attribute.value;
+            const std::string_view name = atom(item, 1, kPropertyForm);
+            DesignAttribute attribute{AttributeNameNumber(m_design, name), std::string(atom(item, 2, kPropertyForm))};
+            if (name == "Reference") reference = attribute.value;
+            if (name == "Value") component.compType = attribute.value;
             m_design.attributes.push_back(std::move(attribute));
         } else if (head == "attr") {
             for (const SexprNode& flag : item.items()) notPopulated = notPopulated || flag.atom() == "dnp";
@@ -576,7 +576,8 @@ void BoardReader::readFootprint(const SexprNode& footprint) {
                           footprint);
     }
     if (notPopulated) {
-        m_design.attributes.push_back({std::string(kNotPopulatedAttribute), std::string(kNotPopulatedValue)});
+        m_design.attributes.push_back(
+            {AttributeNameNumber(m_design, kNotPopulatedAttribute), std::string(kNotPopulatedValue)});
     }
     component.pads.begin = static_cast<std::uint32_t>(m_design.pads.size());
     for (const FootprintPad& pad : pads) {
@@ -616,7 +617,8 @@ void BoardReader::finish() {
     thickness.itemType = kItemAttribute;
     thickness.layerId = layerId(kAttributeLayerName);
     thickness.data = AttributeRef{static_cast<std::uint32_t>(m_design.attributes.size())};
-    m_design.attributes.push_back({std::string(kThicknessAttribute), MillimetresText(m_thicknessNanometres) + "mm"});
+    m_design.attributes.push_back(
+        {AttributeNameNumber(m_design, kThicknessAttribute), MillimetresText(m_thicknessNanometres) + "mm"});
     m_design.items.push_back(thickness);
 
     for (std::uint32_t i = 0; i < m_design.layers.size(); ++i) {
@@ -630,7 +632,7 @@ void BoardReader::finish() {
         m_design.padStyleById.emplace(m_design.padStyles[i].id, i);
     }
     for (std::uint32_t i = 0; i < m_design.components.size(); ++i) {
-        m_design.componentByRefDes.emplace(RefDesKey(m_design.components[i].refDes), i);
+        m_design.componentByRefDes.add(i, m_design.components);
     }
     IndexLayerItems(m_design);
 }

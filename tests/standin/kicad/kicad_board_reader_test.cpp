@@ -49,7 +49,7 @@ std::string ItemText(const Design& design, const DesignItem& item) {
     }
     if (const auto* attribute = std::get_if<AttributeRef>(&item.data)) {
         const DesignAttribute& a = design.attributes[attribute->attribute];
-        return layer + " attribute " + a.name + "=" + a.value;
+        return layer + " attribute " + std::string(AttributeName(design, a)) + "=" + a.value;
     }
     return layer + " other";
 }
@@ -135,7 +135,7 @@ TEST(KicadBoard, GivesEachFootprintAsAComponent) {
     Rows attributes;
     for (std::uint32_t i = 0; i < u1.attributes.count; ++i) {
         const DesignAttribute& a = design.attributes[u1.attributes.begin + i];
-        attributes.push_back(a.name + "=" + a.value);
+        attributes.push_back(std::string(AttributeName(design, a)) + "=" + a.value);
     }
     EXPECT_EQ(attributes, (Rows{"COMPONENTHEIGHT=2.5mm", "Sheetfile=two_sided.kicad_sch"}));
     EXPECT_EQ(
@@ -213,7 +213,7 @@ TEST(KicadBoard, ReadsKicad8BoardsAndSkipsWhatItDoesNotKnow) {
     Rows attributes;
     for (std::uint32_t i = 0; i < r7.attributes.count; ++i) {
         const DesignAttribute& a = design.attributes[r7.attributes.begin + i];
-        attributes.push_back(a.name + "=" + a.value);
+        attributes.push_back(std::string(AttributeName(design, a)) + "=" + a.value);
     }
     EXPECT_EQ(attributes, (Rows{"Reference=R7", "Value=4k7", "COMPONENTHEIGHT=0.45mm", "NONPLACE=do not populate"}));
     EXPECT_EQ(FreeItems(design), (Rows{
