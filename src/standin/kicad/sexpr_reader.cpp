@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <new>
 
 #include "standin/design_loader.h"
@@ -11,7 +10,7 @@
 namespace corvane {
 
 std::string_view SexprNode::head() const {
-    if (!isList() || m_size == 0 || m_items[0].m_kind != Kind::Symbol) return {};
+    if (!isList() || m_size == 0 || m_items[0].kind() != Kind::Symbol) return {};
     return m_items[0].atom();
 }
 
@@ -104,7 +103,7 @@ public:
     }
 
     void read() {
-        if (m_text.size() > std::numeric_limits<std::uint32_t>::max()) fail("the file is too large");
+        if (m_text.size() > SexprNode::kMaxTextSize) fail("the file is too large");
         reserveArena();
         if (m_text.starts_with("\xEF\xBB\xBF")) m_at = 3;  // a byte-order mark
         skipWhite();
@@ -114,7 +113,7 @@ public:
         while (!m_open.empty()) {
             skipWhite();
             if (atEnd()) {
-                fail("missing \")\" for the list that opens at " + placeText(m_open.back().m_offset));
+                fail("missing \")\" for the list that opens at " + placeText(m_open.back().offset()));
             }
             const char c = peek();
             if (c == ')') {
@@ -174,8 +173,7 @@ private:
 
     SexprNode startNode(SexprNode::Kind kind) const {
         SexprNode node;
-        node.m_kind = kind;
-        node.m_offset = static_cast<std::uint32_t>(m_at);
+        node.start(kind, m_at);
         return node;
     }
 
@@ -216,7 +214,7 @@ private:
         std::vector<SexprNode>& nodes = m_document.m_nodes;
         std::vector<SexprNode>& gathered = elements();
         SexprNode list = m_open.back();
-        list.m_firstItem = static_cast<std::uint32_t>(nodes.size());
+        list.m_firstItem = nodes.size();
         list.m_size = static_cast<std::uint32_t>(gathered.size());
         nodes.insert(nodes.end(), gathered.begin(), gathered.end());
         gathered.clear();
@@ -248,7 +246,7 @@ private:
         std::size_t unescapedBegin = 0;
         bool escaped = false;
         while (true) {
-            if (atEnd()) failAt(node.m_offset, "the quoted text has no closing quote");
+            if (atEnd()) failAt(node.offset(), "the quoted text has no closing quote");
             const char c = peek();
             if (c == '"') break;
             if (c == '\\') {
@@ -261,14 +259,14 @@ private:
                                  m_text.begin() + static_cast<std::ptrdiff_t>(m_at));
                 }
                 ++m_at;
-                if (atEnd()) failAt(node.m_offset, "the quoted text has no closing quote");
+                if (atEnd()) failAt(node.offset(), "the quoted text has no closing quote");
                 const char meant = Unescaped(peek());
                 if (meant == 0) fail("unknown escape \"\\" + std::string(1, peek()) + "\" in a quoted text");
                 texts.push_back(meant);
                 ++m_at;
                 continue;
             }
-            if (c == '\n' || c == '\r') failAt(node.m_offset, "the quoted text has no closing quote");
+            if (c == '\n' || c == '\r') failAt(node.offset(), "the quoted text has no closing quote");
             if (IsControl(c) && c != '\t') fail("unexpected character " + CharacterName(c) + " in a quoted text");
             if (escaped) texts.push_back(c);
             ++m_at;

@@ -11,9 +11,11 @@
 // Lists may nest 256 levels deep; the reader keeps its own stack, never the call stack.
 //
 // A board of megabytes is a few large blocks in memory: all elements lie in one vector, each
-// list's elements side by side, 24 bytes an element, and atoms are views of the text read.
+// list's elements side by side, 16 bytes an element, and atoms are views of the text read. A
+// file of more than 1 GiB is refused: an element's place in it takes 30 bits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -26,11 +28,11 @@ class SexprNode {
 public:
     enum class Kind : std::uint8_t { List, Symbol, Text };
 
-    Kind kind() const { return m_kind; }
-    bool isList() const { return m_kind == Kind::List; }
-    bool isAtom() const { return m_kind != Kind::List; }
+    Kind kind() const { return static_cast<Kind>(m_kindAndOffset >> kOffsetBits); }
+    bool isList() const { return kind() == Kind::List; }
+    bool isAtom() const { return kind() != Kind::List; }
     // Where the element begins in the text (its "(", first character or opening quote), in bytes.
-    std::uint32_t offset() const { return m_offset; }
+    std::uint32_t offset() const { return m_kindAndOffset & kOffsetMask; }
     // A symbol's characters, or a quoted text without its quotes and escapes; "" for a list.
     std::string_view atom() const { return isAtom() ? std::string_view(m_atom, m_size) : std::string_view(); }
     // A list's elements; none for an atom.
@@ -42,17 +44,28 @@ public:
     // The first element list whose head is `name`, or nullptr.
     const SexprNode* find(std::string_view name) const;
 
+    // The largest text whose places an element can hold.
+    static constexpr std::size_t kMaxTextSize = std::size_t{1} << 30;
+
 private:
     friend class SexprReader;
+    static constexpr std::uint32_t kOffsetBits = 30;
+    static constexpr std::uint32_t kOffsetMask = (std::uint32_t{1} << kOffsetBits) - 1;
+
+    void start(Kind kind, std::size_t offset) {
+        m_kindAndOffset = static_cast<std::uint32_t>(kind) << kOffsetBits | static_cast<std::uint32_t>(offset);
+    }
+
     union {
         const char* m_atom = nullptr;
         const SexprNode* m_items;
+        std::size_t m_firstItem;  // while reading: the arena index of the list's first element
     };
-    std::uint32_t m_size = 0;  // the atom's length in bytes, or the list's number of elements
-    std::uint32_t m_offset = 0;
-    std::uint32_t m_firstItem = 0;  // while reading: the arena index of the list's first element
-    Kind m_kind = Kind::List;
+    std::uint32_t m_size = 0;           // the atom's length in bytes, or the list's number of elements
+    std::uint32_t m_kindAndOffset = 0;  // the kind in the top two bits, the offset below them
 };
+
+static_assert(sizeof(SexprNode) <= 16, "an element takes a pointer and two 32-bit fields");
 
 inline constexpr std::size_t kSexprMaxDepth = 256;
 
