@@ -15,8 +15,16 @@ namespace corvane {
 // Advises the whole 2 MiB pages inside [data, data + size) for huge pages.
 void AdviseHugePages(void* data, std::size_t size);
 
+// Whether AdviseHugePages can take effect here: elsewhere (Windows) there is nothing to align for.
+#if defined(__linux__)
+inline constexpr bool kHugePagesAdvised = true;
+#else
+inline constexpr bool kHugePagesAdvised = false;
+#endif
+
 // An allocator whose allocations of 1 MiB and more take whole 2 MiB pages, advised for huge
-// pages (at most one page more than asked for); smaller ones are plain.
+// pages (at most one page more than asked for); smaller ones, and all where huge pages are not
+// advised, are plain.
 template <class T>
 struct HugePageAllocator {
     using value_type = T;
@@ -30,19 +38,21 @@ struct HugePageAllocator {
     T* allocate(std::size_t n) {
         if (n > (static_cast<std::size_t>(-1) - kHugePage) / sizeof(T)) throw std::bad_array_new_length();
         const std::size_t bytes = n * sizeof(T);
-        if (bytes < kLarge) return static_cast<T*>(::operator new(bytes));
+        if (!IsLarge(n)) return static_cast<T*>(::operator new(bytes));
         const std::size_t whole = (bytes + kHugePage - 1) / kHugePage * kHugePage;
         void* data = ::operator new (whole, std::align_val_t{kHugePage});
         AdviseHugePages(data, whole);
         return static_cast<T*>(data);
     }
     void deallocate(T* data, std::size_t n) noexcept {
-        if (n * sizeof(T) < kLarge) {
+        if (!IsLarge(n)) {
             ::operator delete(data);
         } else {
             ::operator delete (data, std::align_val_t{kHugePage});
         }
     }
+
+    static bool IsLarge(std::size_t n) noexcept { return kHugePagesAdvised && n * sizeof(T) >= kLarge; }
 
     template <class U>
     bool operator==(const HugePageAllocator<U>&) const noexcept {
