@@ -95,7 +95,7 @@ struct SegmentRow {
     std::uint32_t segment = 0;  // the rows of one ItemNo share a number
     std::uint32_t scanned = 0;  // the row's place in the table before the ordering
     bool flipsSign = false;     // the type ends in "2" and is no circle half
-    bool used = false;          // the Flag cell says "True"
+    bool used = false;          // taken into a loop, or the Flag cell said "True" already
 };
 
 // A row whose type ends in "2" was entered by the segment's second end; circle halves do not
@@ -137,14 +137,14 @@ private:
     // them each way.
     static constexpr double kCellSize = 2 * kOutlineMatchWindowDbx;
 
-    void loadRows();
+    // Reads the rows; gives their ItemNo cells' numbers, in the rows' scanned order.
+    HugePageVector<std::int64_t> loadRows();
     void numberSegments(const HugePageVector<std::int64_t>& itemNos);
     // Sorts the segment rows of the table and of m_rows alike: by X, then Y, ascending or
     // descending, rows with equal keys in their order. The descending order is taken from the
     // ascending one, which the rows then hold.
     void sortAscending();
     void sortDescendingFromAscending();
-    void renumberSegmentsInTableOrder();
     void applyOrder();
     static std::int64_t cellOf(double v) { return static_cast<std::int64_t>(std::floor(v / kCellSize)); }
     void buildIndex();
@@ -203,7 +203,7 @@ private:
     double m_ey = 0;
 };
 
-void OutlineOrdering::loadRows() {
+HugePageVector<std::int64_t> OutlineOrdering::loadRows() {
     m_rows.resize(m_count);
     HugePageVector<std::int64_t> itemNos(m_count);
     std::array<std::string_view, 6> cells;
@@ -218,30 +218,31 @@ void OutlineOrdering::loadRows() {
         r.used = cells[5] == kTrue;
         r.flipsSign = FlipsSign(cells[0]);
     }
-    numberSegments(itemNos);
     m_firstFreeCandidate = 1;
+    return itemNos;
 }
 
-// Gives the rows of each ItemNo one number. The scan numbers its segments 1, 2, 3..., so the
-// numbers are usually a short range, read straight from a list; other numbers go through a
-// table of keys.
+// Gives the rows of each ItemNo one number, 0, 1, 2... as the segments first come in the table,
+// so that the lists of rows that lie near each other lie near each other too. The scan numbers
+// its segments 1, 2, 3..., so the ItemNos are usually a short range, read straight from a list;
+// other numbers go through a table of keys.
 void OutlineOrdering::numberSegments(const HugePageVector<std::int64_t>& itemNos) {
     const auto [low, high] = std::minmax_element(itemNos.begin(), itemNos.end());
     const std::uint64_t span = static_cast<std::uint64_t>(*high) - static_cast<std::uint64_t>(*low);
     m_segmentCount = 0;
     if (span < 2 * std::uint64_t{m_count}) {
         HugePageVector<std::uint32_t> numberOf(static_cast<std::size_t>(span) + 1, KeyNumbers64::kNone);
-        for (std::size_t i = 0; i < m_count; ++i) {
-            std::uint32_t& number = numberOf[static_cast<std::size_t>(static_cast<std::uint64_t>(itemNos[i]) -
-                                                                      static_cast<std::uint64_t>(*low))];
+        for (SegmentRow& r : m_rows) {
+            const std::uint64_t itemNo = static_cast<std::uint64_t>(itemNos[r.scanned]);
+            std::uint32_t& number = numberOf[static_cast<std::size_t>(itemNo - static_cast<std::uint64_t>(*low))];
             if (number == KeyNumbers64::kNone) number = m_segmentCount++;
-            m_rows[i].segment = number;
+            r.segment = number;
         }
         return;
     }
     KeyNumbers64 numbers;
     numbers.reset(m_count);
-    for (std::size_t i = 0; i < m_count; ++i) m_rows[i].segment = numbers.add(static_cast<std::uint64_t>(itemNos[i]));
+    for (SegmentRow& r : m_rows) r.segment = numbers.add(static_cast<std::uint64_t>(itemNos[r.scanned]));
     m_segmentCount = numbers.size();
 }
 
@@ -257,20 +258,7 @@ void OutlineOrdering::sortAscending() {
     m_order.resize(m_count);
     for (std::size_t i = 0; i < m_count; ++i) m_order[i] = m_rows[i].scanned;
     m_grdPoint.reorderRows(1, m_order);
-    renumberSegmentsInTableOrder();
     m_firstFreeCandidate = 1;
-}
-
-// Segments numbered as they first come in the table: the lists of rows that lie near each
-// other then lie near each other too.
-void OutlineOrdering::renumberSegmentsInTableOrder() {
-    HugePageVector<std::uint32_t> renumbered(m_segmentCount, KeyNumbers64::kNone);
-    std::uint32_t next = 0;
-    for (SegmentRow& r : m_rows) {
-        std::uint32_t& number = renumbered[r.segment];
-        if (number == KeyNumbers64::kNone) number = next++;
-        r.segment = number;
-    }
 }
 
 // The rows hold the ascending order, so the stable descending one is the runs of equal keys in
@@ -463,8 +451,9 @@ void OutlineOrdering::run() {
     const std::size_t rows = m_grdPoint.rowCount();
     m_count = rows >= 2 ? rows - 2 : 0;  // without the header and the "Fin" row
     if (m_count == 0) return;
-    loadRows();
+    const HugePageVector<std::int64_t> itemNos = loadRows();
     sortAscending();
+    numberSegments(itemNos);
     buildIndex();
     m_lastCommittedFlips = FlipsSign(m_grdPointTri.cell(m_grdPointTri.rowCount() - 1, 0));
     std::int64_t loop = 0;

@@ -66,9 +66,9 @@ private:
 
     std::size_t m_columnCount;
     // Each row is kept as its cells joined by TAB, the rows packed one after another into
-    // blocks (64 KiB, then 8 MiB of huge pages): no allocation per row, and sorting moves only the spans. A cell's new
-    // text takes the old one's place when it is no longer; otherwise the row is stored anew and
-    // the old text stays unused in its block.
+    // blocks (64 KiB, then 8 MiB of huge pages): no allocation per row, and sorting moves only
+    // the spans. A cell's new text takes the old one's place when it is no longer; otherwise the
+    // row is stored anew and the old text stays unused in its block.
     std::vector<std::string> m_blocks;
     HugePageVector<RowSpan> m_rows;
     std::string m_scratch;  // setCell builds the new row text here: no allocation per call

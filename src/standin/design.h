@@ -202,14 +202,14 @@ struct Design {
 // order of Design::items.
 void IndexLayerItems(Design& design);
 
-// The first entry of the selection that repeats an earlier one (the same component or the same
-// item), with the earlier one's index: the editor never reports one thing as selected twice.
 // The number of an attribute name in design.attributeNames, the name added if it is new.
 std::uint32_t AttributeNameNumber(Design& design, std::string_view name);
 inline std::string_view AttributeName(const Design& design, const DesignAttribute& attribute) {
     return design.attributeNames[attribute.name];
 }
 
+// The first entry of the selection that repeats an earlier one (the same component or the same
+// item), with the earlier one's index: the editor never reports one thing as selected twice.
 struct RepeatedSelection {
     std::size_t first = 0;
     std::size_t repeat = 0;
