@@ -251,8 +251,8 @@ void Dialogue::RunConversion() {
         options.originOffsetYMils = DbxToMils(m_relOriginY);
     }
     options.thicknessText = m_state.txtPCBThickness;
-    m_lastWrite = WriteIdfFiles(m_tables, options, m_designPath, m_environment.designSource, m_environment.clock,
-                                m_environment.files, m_view, *this);
+    m_lastWrite = WriteIdfFiles(m_tables, run.unwritableHeights, options, m_designPath, m_environment.designSource,
+                                m_environment.clock, m_environment.files, m_view, *this);
     m_state.timerEnabled = false;
     m_view.SetTimerEnabled(false);
     m_view.Refresh();

@@ -126,6 +126,10 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
             options.previewPath = text;
         } else if (argument.size() > 1 && argument[0] == '-') {
             return CliUsageError{"unknown option '" + argument + "'"};
+        } else if (argument.empty()) {
+            // An empty path names no file; without this it would be taken as no design and the
+            // run would end with the editor's connection error.
+            return CliUsageError{"the design path is empty: give the path of a design file"};
         } else if (!haveDesign) {
             options.designPath = argument;
             haveDesign = true;

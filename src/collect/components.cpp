@@ -5,6 +5,7 @@
 
 #include "base/ascii_text.h"
 #include "base/number_text.h"
+#include "base/text_cut.h"
 #include "collect/component_extents.h"
 #include "collect/drilled_holes.h"
 #include "collect/table_rows.h"
@@ -19,11 +20,16 @@ constexpr std::size_t kDefinitionColumns = 9;
 constexpr std::size_t kTypeColumn = 1;
 constexpr std::size_t kHeightColumn = 2;
 constexpr double kDefaultHeightDbx = 2540;  // one mil
+// The width of the component's type field: the longest type name the editor gives.
+constexpr std::size_t kTypeFieldWidth = wire::kShortText;
 
 // What the attributes of one component say.
 struct ComponentAttributes {
     double heightDbx = 0;
     bool excluded = false;
+    // The attribute that gave the height, as the design spells it.
+    std::string heightName;
+    std::string heightValue;
 };
 
 // A "COMPONENTHEIGHT" value: its leading number, in millimetres when the value ends in "MM"
@@ -50,6 +56,8 @@ ComponentAttributes ReadAttributes(Conversion& run, const DbxComponent& componen
             result.excluded = true;
         } else if (EqualsUpperAscii(name, "COMPONENTHEIGHT")) {
             result.heightDbx = HeightDbx(attribute.attrValue);
+            result.heightName = name;
+            result.heightValue = TrimAtNul(attribute.attrValue);
         }
         ReportFailedCall(run.messages, dbx.TGetNextCompAttribute(attribute));
     }
@@ -97,12 +105,16 @@ void ProcessComponent(Conversion& run, CompDefIndex& definitions, const DbxCompo
     if (attributes.excluded) return;
     const double heightDbx = attributes.heightDbx == 0 ? kDefaultHeightDbx : attributes.heightDbx;
     const std::string heightText = CellNumber(heightDbx);
+    if (!CellIntegerNumber(heightText)) {
+        run.unwritableHeights.push_back(
+            {TrimAtNul(component.refDes), typeName, attributes.heightName, attributes.heightValue});
+    }
     const std::string footprint = SubstituteInName(TrimAtNul(component.patternName));
     CompDefIndex::Match match = definitions.find(typeName, heightText);
     typeName = std::move(match.typeName);
     if (!match.found) {
         AppendDefinitionRow(run, component, footprint, typeName, heightText);
-        definitions.addLastRow(run.tables.grdCompDef);
+        definitions.addLastRow(run.tables.grdCompDef, match);
     }
     AppendPlacementRow(run, component, footprint, typeName);
 }
@@ -115,9 +127,13 @@ CompDefIndex::CompDefIndex(const WorkTable& grdCompDef) {
     }
 }
 
-void CompDefIndex::addLastRow(const WorkTable& grdCompDef) {
+void CompDefIndex::addLastRow(const WorkTable& grdCompDef, const Match& match) {
     const std::size_t row = grdCompDef.rowCount() - 1;
-    addRow(grdCompDef.cell(row, kTypeColumn), grdCompDef.cell(row, kHeightColumn));
+    const std::string_view typeText = grdCompDef.cell(row, kTypeColumn);
+    const std::string_view heightText = grdCompDef.cell(row, kHeightColumn);
+    addRow(typeText, heightText);
+    // A numbered name that had to cut the type name: found under the type's own name too.
+    if (match.cutFrom) m_typeByBaseAndHeight.add(keyOf(*match.cutFrom, heightText), typeText);
 }
 
 const std::string& CompDefIndex::keyOf(std::string_view base, std::string_view heightText) {
@@ -135,6 +151,7 @@ void CompDefIndex::addRow(std::string_view typeText, std::string_view heightText
         if (!m_highestLetter || letter > *m_highestLetter) m_highestLetter = letter;
     }
     m_baseNames.add(base, {});
+    m_typeTexts.add(typeText, {});
     // The first row with this base name and height is the one the search finds.
     m_typeByBaseAndHeight.add(keyOf(base, heightText), typeText);
 }
@@ -150,13 +167,29 @@ CompDefIndex::Match CompDefIndex::find(std::string_view typeName, std::string_vi
     match.typeName.assign(typeName);
     if (!m_baseNames.find(typeName)) return match;
     // Another height of a known base name: the letter after the highest of the whole table. No
-    // code follows 255, so from there on that last letter is given again.
+    // code follows 255: that last letter is given again while no row has the name, and then
+    // a number.
     unsigned char letter = 'A';
     if (m_highestLetter) letter = *m_highestLetter == 0xFF ? 0xFF : static_cast<unsigned char>(*m_highestLetter + 1);
     match.typeName += '[';
     match.typeName += static_cast<char>(letter);
     match.typeName += ']';
+    if (letter == 0xFF && m_typeTexts.find(match.typeName) && numberedName(typeName, match.typeName)) {
+        match.cutFrom.emplace(typeName);
+    }
     return match;
+}
+
+bool CompDefIndex::numberedName(std::string_view typeName, std::string& name) {
+    bool cut = false;
+    do {
+        const std::string suffix = "[" + std::to_string(m_nextNumber++) + "]";
+        const std::string_view kept = WholeCharacterPrefix(typeName, kTypeFieldWidth - suffix.size());
+        cut = kept.size() < typeName.size();
+        name.assign(kept);
+        name += suffix;
+    } while (m_typeTexts.find(name));
+    return cut;
 }
 
 void CollectComponents(Conversion& run) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/message_port.h"
 #include "base/status_lines.h"
@@ -42,6 +43,16 @@ struct HoleOptions {
     bool chkPin1 = false;            // pin-1 pads always become holes
 };
 
+// A component whose height the files cannot hold (beyond a 32-bit number of DBX units, or not
+// finite), as its attribute gave it: the library file is then not written, and the message
+// names these.
+struct UnwritableHeight {
+    std::string refDes;
+    std::string typeName;
+    std::string attributeName;
+    std::string attributeValue;
+};
+
 struct Conversion {
     DbxConnection& dbx;
     SharedRecords& records;
@@ -52,6 +63,8 @@ struct Conversion {
     ExtentScanRecords extentRecords{};
     // The outline segment number; the run sets it to 0 before the outline scan.
     std::int64_t segmentNumber = 0;
+    // The components whose height the files cannot hold, in walk order.
+    std::vector<UnwritableHeight> unwritableHeights{};
 };
 
 }  // namespace corvane

@@ -1,9 +1,12 @@
 #include "idf/write_idf_files.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "idf/board_file_writer.h"
 #include "idf/idf_date.h"
+#include "idf/idf_lines.h"
+#include "idf/idf_numbers.h"
 #include "idf/idf_paths.h"
 #include "idf/library_file_writer.h"
 
@@ -31,11 +34,36 @@ FileFailure DesignFileAt(FileSeam& files, const std::string& path, std::string_v
     return std::nullopt;
 }
 
+// The components a message names one by one; the rest are counted.
+constexpr std::size_t kNamedHeights = 5;
+
 }  // namespace
 
-IdfWriteResult WriteIdfFiles(const WorkTables& tables, const IdfOptions& options, std::string_view designPath,
-                             std::string_view sourcePath, const std::function<std::tm()>& clock, FileSeam& files,
-                             MessagePort& messages, StatusLines& status) {
+std::string UnwritableHeightsText(const std::vector<UnwritableHeight>& unwritableHeights) {
+    std::vector<const UnwritableHeight*> written;
+    for (const UnwritableHeight& height : unwritableHeights) {
+        if (!IsSkippedComponentType(height.typeName)) written.push_back(&height);
+    }
+    if (written.empty()) return {};
+    std::string text = written.size() == 1 ? "the height of " : "the heights of ";
+    const std::size_t named = std::min(written.size(), kNamedHeights);
+    for (std::size_t i = 0; i < named; ++i) {
+        if (i > 0) text += i + 1 == named && written.size() == named ? " and " : ", ";
+        const UnwritableHeight& height = *written[i];
+        text += IdfRefDes(height.refDes) + " (" + height.attributeName + " \"" + height.attributeValue + "\")";
+    }
+    if (written.size() > named) text += " and " + std::to_string(written.size() - named) + " more components";
+    text += written.size() == 1 ? " is" : " are";
+    text +=
+        " out of range: heights of up to 845466 mils (21474 mm) are accepted, as a number of mils or a number "
+        "followed by \"mm\"";
+    return text;
+}
+
+IdfWriteResult WriteIdfFiles(const WorkTables& tables, const std::vector<UnwritableHeight>& unwritableHeights,
+                             const IdfOptions& options, std::string_view designPath, std::string_view sourcePath,
+                             const std::function<std::tm()>& clock, FileSeam& files, MessagePort& messages,
+                             StatusLines& status) {
     IdfWriteResult result;
     const std::string boardPath = IdfFilePath(designPath, "BRD");
     const std::string libraryPath = IdfFilePath(designPath, "LIB");
@@ -58,6 +86,10 @@ IdfWriteResult WriteIdfFiles(const WorkTables& tables, const IdfOptions& options
         status.SetStatus(0, boardStatus);
         ReportFailure(messages, "library file", libraryPath, reason);
     };
+    if (const std::string heights = UnwritableHeightsText(unwritableHeights); !heights.empty()) {
+        libraryFailed(heights);
+        return result;
+    }
     const IdfFileText libraryText = LibraryFileText(tables.grdCompDef, options, IdfDateTimeText(clock()));
     if (FileFailure failure =
             libraryText.stoppedAt ? libraryText.stoppedAt : group.stage(libraryPath, libraryText.text)) {

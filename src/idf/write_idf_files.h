@@ -4,11 +4,14 @@
 
 #include <ctime>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/file_commit.h"
 #include "base/message_port.h"
 #include "base/status_lines.h"
+#include "collect/conversion.h"
 #include "collect/work_tables.h"
 #include "idf/idf_options.h"
 
@@ -29,9 +32,16 @@ struct IdfWriteResult {
 // design's own file, or the disk refused it), a message box names the file and the reason and
 // both files stay as they were; a failing library file is told after Status(0) is set, as the
 // window always told it. `sourcePath` is the file the design was read from, when there is one
-// besides `designPath`: neither is ever written over.
-IdfWriteResult WriteIdfFiles(const WorkTables& tables, const IdfOptions& options, std::string_view designPath,
-                             std::string_view sourcePath, const std::function<std::tm()>& clock, FileSeam& files,
-                             MessagePort& messages, StatusLines& status);
+// besides `designPath`: neither is ever written over. `unwritableHeights` are the components
+// whose height the library file cannot hold: the library file then fails with a message that
+// names them and says which heights are accepted.
+IdfWriteResult WriteIdfFiles(const WorkTables& tables, const std::vector<UnwritableHeight>& unwritableHeights,
+                             const IdfOptions& options, std::string_view designPath, std::string_view sourcePath,
+                             const std::function<std::tm()>& clock, FileSeam& files, MessagePort& messages,
+                             StatusLines& status);
+
+// Why the library file cannot be written with these heights, in a board designer's words; empty
+// when every height is one that the file can hold (a skipped type's height is never written).
+std::string UnwritableHeightsText(const std::vector<UnwritableHeight>& unwritableHeights);
 
 }  // namespace corvane

@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/text_cut.h"
 #include "dbx/dbx_operations.h"
 #include "dbx/records.h"
 
@@ -130,9 +131,10 @@ struct TextHash {
 using TextIndex = std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>>;
 using IdIndex = std::unordered_map<std::int32_t, std::uint32_t>;
 
-// The width of the refDes field: a component is found by its refDes as the field carries it.
+// The width of the refDes field: a component is found by its refDes as the field carries it,
+// cut at the last whole character that fits.
 inline constexpr std::size_t kRefDesKeyWidth = wire::kShortText;
-inline std::string_view RefDesKey(std::string_view refDes) { return refDes.substr(0, kRefDesKeyWidth); }
+inline std::string_view RefDesKey(std::string_view refDes) { return WholeCharacterPrefix(refDes, kRefDesKeyWidth); }
 
 // The components by RefDesKey of their refDes, each key naming the first component added with
 // it. An open-addressing table of component numbers, 4 bytes a slot: a key is compared with the

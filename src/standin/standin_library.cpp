@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "base/text_cut.h"
 #include "standin/design_loader.h"
 
 namespace corvane {
@@ -13,7 +14,13 @@ namespace {
 
 using Op = DbxOperation;
 using wire::WriteI32;
-using wire::WriteText;
+
+// A design's texts are UTF-8: a text longer than its field is cut at the last whole character
+// that fits, so that no file written from it ends in half a character. The editor's own texts
+// are single bytes and are cut at the width.
+void WriteText(WireByte* field, std::size_t width, std::string_view text) {
+    wire::WriteText(field, width, WholeCharacterPrefix(text, width));
+}
 
 // The context that TOpenDesign fills: a tag and the number of the session it opened.
 constexpr std::int32_t kContextTag = 0x4E415453;

@@ -48,6 +48,9 @@ OpenedEditor OpenEditor(const std::string& designPath, const EditorLibraryLoader
 
 std::string WindowDesignArgument(const std::vector<std::string>& arguments) {
     if (arguments.size() > 1) throw std::invalid_argument(WindowUsageText());
+    if (!arguments.empty() && arguments[0].empty()) {
+        throw std::invalid_argument("the design path is empty; " + WindowUsageText());
+    }
     return arguments.empty() ? std::string() : arguments[0];
 }
 

@@ -123,8 +123,11 @@ TEST_P(CliExit, GivesTheDocumentedStatusAndMessage) {
     const CliRun run = RunCliWith(arguments);
     EXPECT_EQ(run.exitCode, GetParam().exitCode);
     const std::string board = (folder.path() / "design.BRD").string();
-    EXPECT_EQ(run.err, Replace(Replace(Replace(GetParam().errorText, "BOARDFILE", board), "DESIGN", design), "FOLDER",
-                               folder.path().string()));
+    const std::string library = (folder.path() / "design.LIB").string();
+    EXPECT_EQ(run.err,
+              Replace(Replace(Replace(Replace(GetParam().errorText, "BOARDFILE", board), "LIBRARYFILE", library),
+                              "DESIGN", design),
+                      "FOLDER", folder.path().string()));
     EXPECT_EQ(fs::exists(folder.path() / "design.BRD"), GetParam().filesWritten);
     EXPECT_EQ(fs::exists(folder.path() / "design.LIB"), GetParam().filesWritten);
     // stdout holds the "saved as" lines of the files written and nothing else.
@@ -141,6 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExitCase{"written", kDesign, {"DESIGN"}, 0, "", true},
         ExitCase{"no_design", "", {}, 2, "error: no design given\n" + kUsageHint, false},
+        ExitCase{"empty_design_path",
+                 kDesign,
+                 {""},
+                 2,
+                 "error: the design path is empty: give the path of a design file\n" + kUsageHint,
+                 false},
         ExitCase{"unknown_option",
                  kDesign,
                  {"DESIGN", "--colour"},
@@ -222,6 +231,24 @@ INSTANTIATE_TEST_SUITE_P(
                  4,
                  "DBX - Layer Not Found\n",
                  true},
+        // Heights that the library file cannot hold: no file is written, and the message names
+        // the parts, the attribute as the design spells it and its value.
+        ExitCase{"heights_beyond_the_files",
+                 R"({"layers": [{"id": 3, "name": "BOARD"}], "components": [
+                     {"refDes": "U1", "type": "A", "pattern": "P", "at": [0, 0],
+                      "attributes": [{"name": "COMPONENTHEIGHT", "value": "1e999"}]},
+                     {"refDes": "U2", "type": "B", "pattern": "P", "at": [0, 0],
+                      "attributes": [{"name": "ComponentHeight", "value": "1e9"}]},
+                     {"refDes": "U3", "type": "C", "pattern": "P", "at": [0, 0],
+                      "attributes": [{"name": "COMPONENTHEIGHT", "value": "99999999999mm"}]},
+                     {"refDes": "U4", "type": "D", "pattern": "P", "at": [0, 0],
+                      "attributes": [{"name": "COMPONENTHEIGHT", "value": "845466"}]}]})",
+                 {"DESIGN"},
+                 3,
+                 "Could not write the library file LIBRARYFILE: the heights of U1 (COMPONENTHEIGHT \"1e999\"), U2 "
+                 "(ComponentHeight \"1e9\") and U3 (COMPONENTHEIGHT \"99999999999mm\") are out of range: heights of "
+                 "up to 845466 mils (21474 mm) are accepted, as a number of mils or a number followed by \"mm\"\n",
+                 false},
         ExitCase{"unwritable_folder",
                  R"({"designFile": "/nonexistent-corvane/board.PCB", "layers": [{"id": 3, "name": "BOARD"}]})",
                  {"DESIGN"},

@@ -7,7 +7,9 @@
 
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "phase_design_text.h"
@@ -372,25 +374,76 @@ TEST(CompDefIndex, FindsWhatThePassOverTheTableFinds) {
         ASSERT_EQ(match.typeName, expected.typeName) << "step " << step << ": " << type << " " << height;
         if (!match.found && created < 150) {
             grdCompDef.appendRow("P\t" + match.typeName + "\t" + height);
-            index.addLastRow(grdCompDef);
+            index.addLastRow(grdCompDef, match);
             ++created;
         }
     }
     EXPECT_EQ(created, 150);
 }
 
-// Letters run up to the last 8-bit code and then stay there: no code follows it.
-TEST(CompDefIndex, LastLetterIsGivenAgain) {
+// Letters run up to the last 8-bit code; that last name is given while no row has it, and
+// then the variants are numbered: never a name that an earlier row has.
+TEST(CompDefIndex, AfterTheLastLetterVariantsAreNumbered) {
     WorkTable grdCompDef({"FP", "Type", "Hauteur"});
-    grdCompDef.appendRow("P\tX\t2540");
-    grdCompDef.appendRow("P\tX[\xFE]\t5080");
     CompDefIndex index(grdCompDef);
-    EXPECT_EQ(index.find("X", "7620").typeName, "X[\xFF]");
-    grdCompDef.appendRow("P\tX[\xFF]\t7620");
-    index.addLastRow(grdCompDef);
-    EXPECT_EQ(index.find("X", "10160").typeName, "X[\xFF]");
-    EXPECT_EQ(index.find("X", "7620").typeName, "X[\xFF]");
-    EXPECT_TRUE(index.find("X", "7620").found);
+    auto add = [&](const std::string& type, const std::string& height) {
+        const CompDefIndex::Match match = index.find(type, height);
+        EXPECT_FALSE(match.found) << type << " " << height;
+        grdCompDef.appendRow("P\t" + match.typeName + "\t" + height);
+        index.addLastRow(grdCompDef, match);
+        return match.typeName;
+    };
+    EXPECT_EQ(add("X", "2540"), "X");
+    EXPECT_EQ(add("X[\xFE]", "1"), "X[\xFE]");  // a type that holds the letter itself
+    EXPECT_EQ(add("X", "7620"), "X[\xFF]");
+    EXPECT_EQ(add("Y", "2540"), "Y");
+    EXPECT_EQ(add("Y", "7620"), "Y[\xFF]");   // the last letter, while no row has that name
+    EXPECT_EQ(add("X[256]", "1"), "X[256]");  // an earlier row that has the next number's name
+    EXPECT_EQ(add("X", "10160"), "X[257]");
+    EXPECT_EQ(add("Y", "10160"), "Y[258]");
+    EXPECT_EQ(add("X", "12700"), "X[259]");
+    for (const auto& [type, height, name] :
+         {std::tuple{"X", "7620", "X[\xFF]"}, std::tuple{"X", "10160", "X[257]"}, std::tuple{"Y", "10160", "Y[258]"}}) {
+        const CompDefIndex::Match match = index.find(type, height);
+        EXPECT_TRUE(match.found) << type << " " << height;
+        EXPECT_EQ(match.typeName, name);
+    }
+
+    // A type of the whole 100-byte field: the numbered name is cut to the field at a whole
+    // character, and a later part of that type and height still finds its row.
+    const std::string longType = std::string(94, 'L') + "\xC3\xA9\xC3\xA9\xC3\xA9";
+    EXPECT_EQ(add(longType, "2540"), longType);
+    EXPECT_EQ(add(longType, "5080"), longType + "[\xFF]");
+    EXPECT_EQ(add(longType, "7620"), std::string(94, 'L') + "[260]");
+    const CompDefIndex::Match again = index.find(longType, "7620");
+    EXPECT_TRUE(again.found);
+    EXPECT_EQ(again.typeName, std::string(94, 'L') + "[260]");
+}
+
+// A type placed with 300 heights: every definition has a name of its own, so that no two
+// library blocks of one name give different heights.
+TEST(CollectComponents, ATypeWithMoreHeightsThanLettersGetsOneNameAHeight) {
+    DesignText design;
+    for (int i = 1; i <= 300; ++i) {
+        design.components.push_back(WithHeight("R" + std::to_string(i), "T", "P", std::to_string(i)));
+    }
+    ConversionHarness h(design.json());
+    CollectComponents(h.run);
+    const WorkTable& grdCompDef = h.tables.grdCompDef;
+    ASSERT_EQ(grdCompDef.rowCount(), 301u);
+    std::set<std::string> names;
+    for (std::size_t row = 1; row < grdCompDef.rowCount(); ++row) {
+        const std::string name(grdCompDef.cell(row, 1));
+        EXPECT_TRUE(names.insert(name).second) << "row " << row << " repeats " << name;
+        if (row > 192) {
+            EXPECT_EQ(name, "T[" + std::to_string(256 + row - 193) + "]");
+        }
+    }
+    EXPECT_EQ(grdCompDef.cell(192, 1), "T[\xFF]");
+    // Each placement names the definition of its own height.
+    for (std::size_t row = 1; row < h.tables.grdCompInst.rowCount(); ++row) {
+        EXPECT_EQ(h.tables.grdCompInst.cell(row, 1), grdCompDef.cell(row, 1));
+    }
 }
 
 // Timing says something only about an optimised build without sanitizers.

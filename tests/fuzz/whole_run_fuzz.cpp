@@ -6,7 +6,9 @@
 // written; a writer stopped at a number beyond 32 bits, said so and kept its file), and when every
 // component's names fit the files (not empty, no control characters), both files must be well
 // formed (a call scripted to answer 0 without filling its record counts as a name that does not
-// fit). The options and the answer to the selection question come from the input's length.
+// fit, and so does a side other than 0 and 1, which the files write empty as the window's rules
+// say). A selection that names one thing twice is refused, as the programs refuse it. The options
+// and the answer to the selection question come from the input's length.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include <string_view>
 
 #include "app/headless_view.h"
+#include "base/text_cut.h"
 #include "idf/idf_paths.h"
 #include "robustness/idf_file_check.h"
 #include "standin/design_loader.h"
@@ -48,7 +51,7 @@ std::tm FixedClock() {
 // A name the files can hold: what the 100-byte field keeps, trimmed, is not empty and holds no
 // control character (inner blanks become "_").
 bool FitsTheFiles(const std::string& name) {
-    const std::string kept = TrimAtNul(std::string_view(name).substr(0, wire::kShortText));
+    const std::string kept = TrimAtNul(WholeCharacterPrefix(name, wire::kShortText));
     if (kept.empty()) return false;
     for (char c : kept) {
         const auto code = static_cast<unsigned char>(c);
@@ -65,6 +68,7 @@ bool NamesFitTheFiles(const Design& design) {
     }
     for (const DesignComponent& c : design.components) {
         if (!FitsTheFiles(c.refDes) || !FitsTheFiles(c.compType) || !FitsTheFiles(c.patternName)) return false;
+        if (c.isFlipped != 0 && c.isFlipped != 1) return false;
     }
     return true;
 }
@@ -85,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const DesignError&) {
         return 0;
     }
+    if (FindRepeatedSelection(design.selection)) return 0;
     const bool namesFit = NamesFitTheFiles(design);
 
     StandinLibrary library(std::move(design));
@@ -113,11 +118,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (dialogue.state().tag != "False" || dialogue.state().timerEnabled) Fail("the run", "is not in its end state");
     const IdfWriteResult& written = dialogue.lastWrite();
     if (!written.libraryWritten) {
-        // A writer met a number that no 32-bit integer holds, or a thickness that is not a
-        // finite number: it said so, and nothing of its file (or of the library file after a
-        // board file) was written.
+        // A writer met a number that no 32-bit integer holds, a thickness that is not a finite
+        // number or a height beyond what the files hold: it said so, and nothing of its file (or of the library file
+        // after a board file) was written.
         if (view.lastBox.find("is not a 32-bit integer") == std::string::npos &&
-            view.lastBox.find("is not a finite number") == std::string::npos) {
+            view.lastBox.find("is not a finite number") == std::string::npos &&
+            view.lastBox.find("are accepted, as a number of mils") == std::string::npos) {
             Fail("a file was not written", "without saying which cell stopped it: " + view.lastBox);
         }
         if (files.files.count(libraryPath) || files.files.count(boardPath) != (written.boardWritten ? 1u : 0u)) {

@@ -96,10 +96,12 @@ protected:
             t.tm_sec = 18 + m_readings++;
             return t;
         };
-        return WriteIdfFiles(m_tables, m_options, kDesign, m_sourcePath, clock, m_files, m_messages, m_status);
+        return WriteIdfFiles(m_tables, m_unwritableHeights, m_options, kDesign, m_sourcePath, clock, m_files,
+                             m_messages, m_status);
     }
 
     WorkTables m_tables;
+    std::vector<UnwritableHeight> m_unwritableHeights;
     IdfOptions m_options;
     std::string m_sourcePath;
     MemoryFiles m_files;
@@ -223,6 +225,59 @@ INSTANTIATE_TEST_SUITE_P(
                     R"(from, C:\V1.2\Demo.LIB)",
                     0, [](WorkTables&, IdfOptions&, std::string& source) { source = kLibraryPath; }}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A height the library file cannot hold names the components, their attribute and its value,
+// and what is accepted; a skipped type's height is never written and does not count.
+struct HeightsCase {
+    const char* name;
+    std::vector<UnwritableHeight> heights;
+    std::string text;
+};
+
+class UnwritableHeightsTextTest : public ::testing::TestWithParam<HeightsCase> {};
+
+TEST_P(UnwritableHeightsTextTest, NamesThePartsAndWhatIsAccepted) {
+    EXPECT_EQ(UnwritableHeightsText(GetParam().heights), GetParam().text);
+}
+
+const std::string kAccepted =
+    " out of range: heights of up to 845466 mils (21474 mm) are accepted, as a number of mils or a number followed "
+    "by \"mm\"";
+const UnwritableHeight kU1{"U1", "7400", "COMPONENTHEIGHT", "1e999"};
+const UnwritableHeight kU2{"U2", "7400", "ComponentHeight", "1e9"};
+const UnwritableHeight kU3{"U3", "7400", "COMPONENTHEIGHT", "99999999999mm"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, UnwritableHeightsTextTest,
+    ::testing::Values(HeightsCase{"none", {}, ""},
+                      HeightsCase{"skipped_type_only", {{"V1", "VIS_MARK", "COMPONENTHEIGHT", "1e9"}}, ""},
+                      HeightsCase{"one", {kU1}, "the height of U1 (COMPONENTHEIGHT \"1e999\") is" + kAccepted},
+                      HeightsCase{"three",
+                                  {kU1, kU2, kU3},
+                                  "the heights of U1 (COMPONENTHEIGHT \"1e999\"), U2 (ComponentHeight \"1e9\") "
+                                  "and U3 (COMPONENTHEIGHT \"99999999999mm\") are" +
+                                      kAccepted},
+                      HeightsCase{"more_than_five_counted",
+                                  {kU1, kU1, kU1, kU1, kU1, kU2, kU3},
+                                  "the heights of U1 (COMPONENTHEIGHT \"1e999\"), U1 (COMPONENTHEIGHT "
+                                  "\"1e999\"), U1 (COMPONENTHEIGHT \"1e999\"), U1 (COMPONENTHEIGHT "
+                                  "\"1e999\"), U1 (COMPONENTHEIGHT \"1e999\") and 2 more components are" +
+                                      kAccepted}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(WriteIdfFilesTest, AHeightBeyondTheFilesKeepsTheOldPairAndNamesThePart) {
+    m_files.m_files[kBoardPath] = "old board";
+    m_files.m_files[kLibraryPath] = "old library";
+    m_unwritableHeights = {kU1};
+    const IdfWriteResult result = write();
+    EXPECT_FALSE(result.boardWritten);
+    EXPECT_FALSE(result.libraryWritten);
+    EXPECT_EQ(m_files.m_files[kBoardPath], "old board");
+    EXPECT_EQ(m_files.m_files[kLibraryPath], "old library");
+    ASSERT_EQ(m_messages.m_requests.size(), 1u);
+    EXPECT_EQ(m_messages.m_requests[0].text, std::string("Could not write the library file ") + kLibraryPath +
+                                                 ": the height of U1 (COMPONENTHEIGHT \"1e999\") is" + kAccepted);
+}
 
 // Without an old pair, a library file that cannot be put in place takes the new board file
 // with it: the folder holds no file of either name.

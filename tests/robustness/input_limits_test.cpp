@@ -208,8 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
                         Part{.refDes = "U5", .type = "A", .pattern = "P", .heightValue = "1e99999"}}),
             Expect::Stops,
             {},
-            R"(Could not write the library file C:\PCB\TEST.LIB: grdCompDef row 1, column Hauteur: "inf" is not a 32-bit )"
-            "integer"},
+            R"(Could not write the library file C:\PCB\TEST.LIB: the heights of U1 (COMPONENTHEIGHT "1e308"), U2 )"
+            R"((COMPONENTHEIGHT "-1e308mm"), U4 (COMPONENTHEIGHT "99999999999999999999999") and U5 (COMPONENTHEIGHT )"
+            R"("1e99999") are out of range: heights of up to 845466 mils (21474 mm) are accepted, as a number of mils )"
+            R"(or a number followed by "mm")"},
         LimitCase{"empty_and_blank_names",
                   DesignJson(kNormalBoard,
                              {Part{.pads = {Pad(0, 0, 1)}}, Part{.refDes = "   ", .type = "   ", .pattern = "   "}}),

@@ -288,6 +288,39 @@ TEST(StandinRefDesTest, ASharedRefDesNamesTheFirstComponent) {
     EXPECT_EQ(pad.x, 3);
 }
 
+// A design's texts are UTF-8: one longer than its field is served cut at the last whole
+// character that fits (2-, 3- and 4-byte characters at the edge), and the component is still
+// found by the refDes as the field carries it.
+TEST(StandinTextTest, ALongTextIsCutAtTheLastWholeCharacter) {
+    const std::string r99(99, 'R');
+    const std::string t99(99, 'T');
+    const std::string p98(98, 'P');
+    const std::string v255(255, 'V');
+    Design design = ParseDesignDescription(R"({"components": [{"refDes": ")" + r99 + "\xc3\xa9" + R"(", "type": ")" +
+                                               t99 + "\xe2\x82\xac" + R"(",
+              "pattern": ")" + p98 + "\xf0\x9d\x84\x9e" +
+                                               R"(", "at": [0, 0],
+              "attributes": [{"name": "NOTE", "value": ")" +
+                                               v255 + "\xc3\xa9" + R"("}],
+              "pads": [{"style": 1, "at": [7, 7], "pin": 1}]}]})",
+                                           "t.json");
+    StandinLibrary library(std::move(design));
+    DbxConnection dbx(library);
+    ASSERT_EQ(dbx.TOpenDesign("pcb"), kDbxOk);
+
+    DbxComponent component;
+    ASSERT_EQ(dbx.TGetFirstComponent(component), kDbxOk);
+    EXPECT_EQ(component.refDes, r99);
+    EXPECT_EQ(component.compType, t99);
+    EXPECT_EQ(component.patternName, p98);
+    DbxPad pad;
+    ASSERT_EQ(dbx.TGetFirstCompPad(component, pad), kDbxOk);
+    EXPECT_EQ(pad.x, 7);
+    DbxAttribute attribute;
+    ASSERT_EQ(dbx.TGetFirstCompAttribute(component, attribute), kDbxOk);
+    EXPECT_EQ(attribute.attrValue, v255);
+}
+
 TEST_F(StandinTest, PadStylesAndShapes) {
     DbxPadStyle style;
     ASSERT_EQ(dbx.TGetPadStyle(1, style), kDbxOk);

@@ -118,5 +118,16 @@ TEST(WindowDesignArgument, MoreThanOneGivesTheUsageNamingBothKindsOfDesign) {
     }
 }
 
+TEST(WindowDesignArgument, AnEmptyPathIsAUsageErrorNotTheEditorsOwnDesign) {
+    try {
+        WindowDesignArgument({""});
+        FAIL() << "no usage error";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(),
+                     "the design path is empty; usage: corvane [DESIGN], where DESIGN is a design description "
+                     "(.json) or a KiCad board (.kicad_pcb)");
+    }
+}
+
 }  // namespace
 }  // namespace corvane

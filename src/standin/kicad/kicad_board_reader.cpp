@@ -497,7 +497,7 @@ std::string BoardReader::uniqueRefDes(std::string refDes) {
         int& n = m_nextSuffix.try_emplace(candidate, 2).first->second;
         do {
             const std::string suffix = "-" + std::to_string(n++);
-            candidate = refDes.substr(0, std::min(refDes.size(), kRefDesKeyWidth - suffix.size())) + suffix;
+            candidate = std::string(WholeCharacterPrefix(refDes, kRefDesKeyWidth - suffix.size())) + suffix;
         } while (m_refDes.count(candidate));
     }
     m_refDes.insert(candidate);
