@@ -140,16 +140,17 @@ struct SortItem {
     std::uint32_t row = 0;  // the scanned place, or the table position
 };
 
-// Sorts the items by key, keeping the order of equal keys: a byte at a time from the lowest,
-// each byte's pass skipped when all keys share it.
-void RadixSortByKey(HugePageVector<SortItem>& items, HugePageVector<SortItem>& spare) {
+// Sorts the items by key, keeping the order of equal keys: a byte at a time from the lowest, up
+// to the highest byte a key of `bits` bits has, each byte's pass skipped when all keys share it.
+void RadixSortByKey(HugePageVector<SortItem>& items, HugePageVector<SortItem>& spare, int bits) {
     if (items.empty()) return;
+    const std::size_t bytes = static_cast<std::size_t>(bits + 7) / 8;
     std::array<std::array<std::uint32_t, 256>, 8> counts{};
     for (const SortItem& item : items) {
-        for (std::size_t b = 0; b < 8; ++b) ++counts[b][(item.key >> (8 * b)) & 0xFF];
+        for (std::size_t b = 0; b < bytes; ++b) ++counts[b][(item.key >> (8 * b)) & 0xFF];
     }
     spare.resize(items.size());
-    for (std::size_t b = 0; b < 8; ++b) {
+    for (std::size_t b = 0; b < bytes; ++b) {
         std::array<std::uint32_t, 256>& count = counts[b];
         if (count[(items.front().key >> (8 * b)) & 0xFF] == items.size()) continue;
         std::uint32_t sum = 0;
@@ -227,6 +228,7 @@ private:
     HugePageVector<SegmentRow> m_rows;  // by table position - 1
     HugePageVector<SortItem> m_sortItems;
     HugePageVector<SortItem> m_sortSpare;
+    int m_keyBits = 0;                    // of the rows' packed keys
     HugePageVector<std::size_t> m_order;  // the rows' scanned places, in the rows' order
     // The rows of each segment, in table order: segment s holds
     // m_segmentRows[m_segmentStart[s] .. m_segmentStart[s + 1]).
@@ -327,6 +329,7 @@ bool OutlineOrdering::packSortKeys() {
     const int bitsX = std::bit_width(static_cast<std::uint64_t>(static_cast<std::int64_t>(highX) - minX));
     const int bitsY = std::bit_width(static_cast<std::uint64_t>(static_cast<std::int64_t>(highY) - minY));
     if (bitsX + bitsY > 64) return false;
+    m_keyBits = bitsX + bitsY;
     m_sortItems.resize(m_count);
     for (std::size_t i = 0; i < m_count; ++i) {
         const SegmentRow& r = m_rows[i];
@@ -340,7 +343,7 @@ bool OutlineOrdering::packSortKeys() {
 void OutlineOrdering::sortAscending() {
     m_order.resize(m_count);
     if (packSortKeys()) {
-        RadixSortByKey(m_sortItems, m_sortSpare);
+        RadixSortByKey(m_sortItems, m_sortSpare, m_keyBits);
         for (std::size_t i = 0; i < m_count; ++i) m_order[i] = m_sortItems[i].row;
     } else {
         std::iota(m_order.begin(), m_order.end(), std::size_t{0});
@@ -440,7 +443,7 @@ void OutlineOrdering::buildGrid() {
         return std::pair<std::int64_t, std::int64_t>(cellOf(r.x), cellOf(r.y));
     };
     if (packed) {
-        RadixSortByKey(m_sortItems, m_sortSpare);
+        RadixSortByKey(m_sortItems, m_sortSpare, bitsX + bitsY);
     } else {
         std::stable_sort(m_sortItems.begin(), m_sortItems.end(),
                          [&](const SortItem& a, const SortItem& b) { return cellOfItem(a) < cellOfItem(b); });
@@ -565,7 +568,9 @@ void OutlineOrdering::writeTables() {
 
     constexpr std::size_t kAhead = 8;
     std::string text;
-    text.reserve(m_vertexTextBytes / 2 + m_loopRows.size() * 12);
+    // Each row is a vertex at most once and a loop's first row once more: room for all, never
+    // touched where not used.
+    text.reserve(2 * m_vertexTextBytes + m_loopRows.size() * (4 + 2 * 20));
     HugePageVector<std::uint32_t> lengths(m_loopRows.size());
     char digits[24];
     for (std::size_t i = 0; i < m_loopRows.size(); ++i) {
@@ -590,8 +595,9 @@ void OutlineOrdering::run() {
     sortAscending();
     numberSegments(itemNos);
     buildIndex();
-    // Each segment gives a loop row and each loop one more: at most one per row.
-    m_loopRows.reserve(m_count / 2 + 16);
+    // Each segment gives a loop row and each loop one more: at most one per row. (Room not
+    // used is never touched.)
+    m_loopRows.reserve(m_count);
     m_lastCommittedFlips = FlipsSign(m_grdPointTri.cell(m_grdPointTri.rowCount() - 1, 0));
     std::int64_t loop = 0;
     m_carried = 0;
