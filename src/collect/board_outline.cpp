@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/huge_pages.h"
@@ -84,9 +87,15 @@ void AddArc(Conversion& run, const DbxArcBlock& arc) {
 // by Y, side by side in memory: the cells a query reads, and those of the next queries, which
 // follow the outline or come to the next cutout at about the same X, lie close together.
 //
-// Each row's text is read once, into SegmentRow. The loop itself reads no text cell but the
-// vertex cells of the rows it writes, and allocates nothing per row: the grid and the rows of
-// each segment are flat lists.
+// The tables themselves are touched as little as the result allows, because on a large board the
+// time goes to memory, not to the search:
+// - each row's text is read once, into SegmentRow, in the order the rows lie in memory, and its
+//   Flag cell is set to "True" in the same pass: the ordering ends only when every row is used,
+//   so every Flag ends "True", whatever order the rows are taken in;
+// - the sorts are the ordering's own, on SegmentRow: nothing reads the table's order of the rows
+//   until the end, when the rows are put in their final order once;
+// - the loop rows are written one after another into one text that grdPointTri keeps whole.
+// The working lists are allocated once and reused by the second index.
 
 struct SegmentRow {
     double x = 0;
@@ -94,13 +103,62 @@ struct SegmentRow {
     std::int64_t angle = 0;     // the Angle cell's leading number, as a whole number
     std::uint32_t segment = 0;  // the rows of one ItemNo share a number
     std::uint32_t scanned = 0;  // the row's place in the table before the ordering
-    bool flipsSign = false;     // the type ends in "2" and is no circle half
-    bool used = false;          // taken into a loop, or the Flag cell said "True" already
+    // The row's Type, X and Y cells, which its loop row repeats: vertexLength bytes of the
+    // table's text and the TABs of the cells the row lacks.
+    const char* vertexText = nullptr;
+    std::uint32_t vertexLength = 0;
+    std::uint8_t missingTabs = 0;
+    bool flipsSign = false;  // the type ends in "2" and is no circle half
+    bool used = false;       // taken into a loop, or the Flag cell said "True" already
 };
+
+// A loop row to be written: its vertex's cells, its loop number and angle.
+struct LoopRow {
+    const char* vertexText = nullptr;
+    std::uint32_t vertexLength = 0;
+    std::uint32_t missingTabs = 0;
+    std::int64_t loop = 0;
+    std::int64_t angle = 0;
+};
+
+// Asks for the memory at `address` ahead of its use, where the compiler offers it.
+inline void Prefetch(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
 
 // A row whose type ends in "2" was entered by the segment's second end; circle halves do not
 // count.
 bool FlipsSign(std::string_view type) { return !type.empty() && type.back() == '2' && type.substr(0, 6) != "Circle"; }
+
+// A row and its key: its X and Y, or its grid cell, as one number that sorts as they do.
+struct SortItem {
+    std::uint64_t key = 0;
+    std::uint32_t row = 0;  // the scanned place, or the table position
+};
+
+// Sorts the items by key, keeping the order of equal keys: a byte at a time from the lowest, up
+// to the highest byte a key of `bits` bits has, each byte's pass skipped when all keys share it.
+void RadixSortByKey(HugePageVector<SortItem>& items, HugePageVector<SortItem>& spare, int bits) {
+    if (items.empty()) return;
+    const std::size_t bytes = static_cast<std::size_t>(bits + 7) / 8;
+    std::array<std::array<std::uint32_t, 256>, 8> counts{};
+    for (const SortItem& item : items) {
+        for (std::size_t b = 0; b < bytes; ++b) ++counts[b][(item.key >> (8 * b)) & 0xFF];
+    }
+    spare.resize(items.size());
+    for (std::size_t b = 0; b < bytes; ++b) {
+        std::array<std::uint32_t, 256>& count = counts[b];
+        if (count[(items.front().key >> (8 * b)) & 0xFF] == items.size()) continue;
+        std::uint32_t sum = 0;
+        for (std::uint32_t& c : count) sum += std::exchange(c, sum);
+        for (const SortItem& item : items) spare[count[(item.key >> (8 * b)) & 0xFF]++] = item;
+        items.swap(spare);
+    }
+}
 
 // The free rows of one grid cell: m_cellRows[head .. end), in table order; the rows before head
 // are all used.
@@ -117,13 +175,6 @@ struct GridColumn {
     std::uint32_t endCell = 0;
 };
 
-// A free row and its cell, while the grid is built.
-struct GridEntry {
-    std::int64_t cx = 0;
-    std::int64_t cy = 0;
-    std::uint32_t position = 0;
-};
-
 class OutlineOrdering {
 public:
     OutlineOrdering(WorkTable& grdPoint, WorkTable& grdPointTri) : m_grdPoint(grdPoint), m_grdPointTri(grdPointTri) {}
@@ -137,15 +188,16 @@ private:
     // them each way.
     static constexpr double kCellSize = 2 * kOutlineMatchWindowDbx;
 
-    // Reads the rows; gives their ItemNo cells' numbers, in the rows' scanned order.
+    // Reads the rows and sets their Flag cells; gives their ItemNo cells' numbers, in the rows'
+    // scanned order.
     HugePageVector<std::int64_t> loadRows();
     void numberSegments(const HugePageVector<std::int64_t>& itemNos);
-    // Sorts the segment rows of the table and of m_rows alike: by X, then Y, ascending or
-    // descending, rows with equal keys in their order. The descending order is taken from the
-    // ascending one, which the rows then hold.
+    // Puts m_rows, read in the scanned order, in the order of X, then Y, ascending, rows with
+    // equal keys in their order, as WorkTable::sortRows would sort the table on those columns.
     void sortAscending();
+    bool packSortKeys();
+    // The rows hold the ascending order; the stable descending one follows from it.
     void sortDescendingFromAscending();
-    void applyOrder();
     static std::int64_t cellOf(double v) { return static_cast<std::int64_t>(std::floor(v / kCellSize)); }
     void buildIndex();
     void buildSegmentLists();
@@ -155,16 +207,11 @@ private:
     Position firstFreeRowNear(double ex, double ey);
     Position firstFreeRowInCell(GridCell& cell, double ex, double ey, Position best);
     Position freeRowOfSegment(const SegmentRow& of) const;
-    std::span<const Position> rowsOfSegment(const SegmentRow& of) const {
-        return std::span<const Position>(m_segmentRows)
+    std::span<const std::uint32_t> rowsOfSegment(const SegmentRow& of) const {
+        return std::span<const std::uint32_t>(m_segmentRows)
             .subspan(m_segmentStart[of.segment], m_segmentStart[of.segment + 1] - m_segmentStart[of.segment]);
     }
-    // Takes a free row into a loop and sets its Flag cell at once: the row's text is being read
-    // for the loop row anyway, or lies next to the one that is.
-    void use(Position p) {
-        m_rows[p - 1].used = true;
-        m_grdPoint.setCell(p, 5, kTrue);
-    }
+    void use(Position p) { m_rows[p - 1].used = true; }
     const SegmentRow& row(Position p) const { return m_rows[p - 1]; }
 
     void appendLoopRow(Position vertex, std::int64_t loop, std::int64_t angle);
@@ -172,27 +219,31 @@ private:
     void applySignRule();
     void commitPendingVertex();
     void closeLoop(Position start, std::int64_t loop);
+    void writeTables();
 
     WorkTable& m_grdPoint;
     WorkTable& m_grdPointTri;
     Position m_count = 0;
-    bool m_descending = false;            // the table's order: by X and Y, ascending until the first loop is closed
-    HugePageVector<SegmentRow> m_rows;    // by table position - 1
-    HugePageVector<Position> m_order;     // a sort's order of the positions - 1
-    HugePageVector<SegmentRow> m_sorted;  // m_rows in that order
-    std::string m_line;                   // the loop row being written
+    bool m_descending = false;          // the rows' order: by X and Y, ascending until the first loop is closed
+    HugePageVector<SegmentRow> m_rows;  // by table position - 1
+    HugePageVector<SortItem> m_sortItems;
+    HugePageVector<SortItem> m_sortSpare;
+    int m_keyBits = 0;                    // of the rows' packed keys
+    HugePageVector<std::size_t> m_order;  // the rows' scanned places, in the rows' order
     // The rows of each segment, in table order: segment s holds
     // m_segmentRows[m_segmentStart[s] .. m_segmentStart[s + 1]).
     std::uint32_t m_segmentCount = 0;
-    HugePageVector<std::size_t> m_segmentStart;
-    HugePageVector<Position> m_segmentRows;
+    HugePageVector<std::uint32_t> m_segmentStart;
+    HugePageVector<std::uint32_t> m_segmentRows;
+    HugePageVector<std::uint32_t> m_fill;  // where the next row of each segment's list goes
     // The grid: its columns by cx, their cells, the cells' rows.
-    HugePageVector<GridEntry> m_entries;
     HugePageVector<GridColumn> m_columns;
     HugePageVector<GridCell> m_cells;
-    HugePageVector<Position> m_cellRows;
-    HugePageVector<std::size_t> m_fill;  // where the next row of each segment's list goes
+    HugePageVector<std::uint32_t> m_cellRows;
     Position m_firstFreeCandidate = 1;
+
+    HugePageVector<LoopRow> m_loopRows;
+    std::size_t m_vertexTextBytes = 0;  // of the Type, X and Y cells of all rows
 
     // The vertex row waiting for its angle, and the carried angle.
     Position m_pending = 0;
@@ -207,6 +258,7 @@ HugePageVector<std::int64_t> OutlineOrdering::loadRows() {
     m_rows.resize(m_count);
     HugePageVector<std::int64_t> itemNos(m_count);
     std::array<std::string_view, 6> cells;
+    m_vertexTextBytes = 0;
     for (Position p = 1; p <= m_count; ++p) {
         SegmentRow& r = m_rows[p - 1];
         m_grdPoint.cells(p, cells);
@@ -217,6 +269,17 @@ HugePageVector<std::int64_t> OutlineOrdering::loadRows() {
         r.scanned = static_cast<std::uint32_t>(p - 1);
         r.used = cells[5] == kTrue;
         r.flipsSign = FlipsSign(cells[0]);
+        const std::string_view text = m_grdPoint.rowText(p);
+        std::size_t end = 0;
+        std::size_t tabs = 0;
+        for (; end < text.size(); ++end) {
+            if (text[end] == '\t' && ++tabs == 3) break;
+        }
+        r.vertexText = text.data();
+        r.vertexLength = static_cast<std::uint32_t>(end);
+        r.missingTabs = static_cast<std::uint8_t>(tabs < 3 ? 2 - tabs : 0);
+        m_vertexTextBytes += end;
+        if (!r.used) m_grdPoint.setCell(p, 5, kTrue);
     }
     m_firstFreeCandidate = 1;
     return itemNos;
@@ -246,44 +309,83 @@ void OutlineOrdering::numberSegments(const HugePageVector<std::int64_t>& itemNos
     m_segmentCount = numbers.size();
 }
 
-// As WorkTable::sortRows would sort them on the X and Y columns: their leading numbers, the
-// rows of equal keys kept in their order. The rows, still in the scanned order, are sorted
-// themselves; the table follows.
+// When every X and Y is a whole number and the two ranges fit in 64 bits together, each row's
+// key is its X less the smallest X, above its Y less the smallest Y: the keys sort as the
+// points do. (-0 and 0 get one key, as they compare equal.)
+bool OutlineOrdering::packSortKeys() {
+    constexpr double kLimit = 0x1p62;
+    double lowX = m_rows.front().x, highX = lowX, lowY = m_rows.front().y, highY = lowY;
+    for (const SegmentRow& r : m_rows) {
+        if (!(std::fabs(r.x) < kLimit && std::fabs(r.y) < kLimit) || r.x != std::floor(r.x) || r.y != std::floor(r.y)) {
+            return false;
+        }
+        lowX = std::min(lowX, r.x);
+        highX = std::max(highX, r.x);
+        lowY = std::min(lowY, r.y);
+        highY = std::max(highY, r.y);
+    }
+    const auto minX = static_cast<std::int64_t>(lowX);
+    const auto minY = static_cast<std::int64_t>(lowY);
+    const int bitsX = std::bit_width(static_cast<std::uint64_t>(static_cast<std::int64_t>(highX) - minX));
+    const int bitsY = std::bit_width(static_cast<std::uint64_t>(static_cast<std::int64_t>(highY) - minY));
+    if (bitsX + bitsY > 64) return false;
+    m_keyBits = bitsX + bitsY;
+    m_sortItems.resize(m_count);
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const SegmentRow& r = m_rows[i];
+        const auto kx = static_cast<std::uint64_t>(static_cast<std::int64_t>(r.x) - minX);
+        const auto ky = static_cast<std::uint64_t>(static_cast<std::int64_t>(r.y) - minY);
+        m_sortItems[i] = {bitsY == 64 ? ky : (kx << bitsY) | ky, r.scanned};
+    }
+    return true;
+}
+
 void OutlineOrdering::sortAscending() {
-    std::sort(m_rows.begin(), m_rows.end(), [](const SegmentRow& a, const SegmentRow& b) {
-        if (a.x != b.x) return a.x < b.x;
-        if (a.y != b.y) return a.y < b.y;
-        return a.scanned < b.scanned;
-    });
     m_order.resize(m_count);
-    for (std::size_t i = 0; i < m_count; ++i) m_order[i] = m_rows[i].scanned;
-    m_grdPoint.reorderRows(1, m_order);
+    if (packSortKeys()) {
+        RadixSortByKey(m_sortItems, m_sortSpare, m_keyBits);
+        for (std::size_t i = 0; i < m_count; ++i) m_order[i] = m_sortItems[i].row;
+    } else {
+        std::iota(m_order.begin(), m_order.end(), std::size_t{0});
+        std::sort(m_order.begin(), m_order.end(), [this](std::size_t a, std::size_t b) {
+            const SegmentRow& ra = m_rows[a];
+            const SegmentRow& rb = m_rows[b];
+            if (ra.x != rb.x) return ra.x < rb.x;
+            if (ra.y != rb.y) return ra.y < rb.y;
+            return a < b;
+        });
+    }
+    // The rows follow the order in place, one cycle of the permutation at a time.
+    std::vector<bool> placed(m_count);
+    for (std::size_t i = 0; i < m_count; ++i) {
+        if (placed[i]) continue;
+        const SegmentRow first = m_rows[i];
+        for (std::size_t to = i;;) {
+            placed[to] = true;
+            const std::size_t from = m_order[to];
+            if (from == i) {
+                m_rows[to] = first;
+                break;
+            }
+            m_rows[to] = m_rows[from];
+            to = from;
+        }
+    }
     m_firstFreeCandidate = 1;
 }
 
-// The rows hold the ascending order, so the stable descending one is the runs of equal keys in
-// the reverse order, each run keeping its own order.
+// The stable descending order is the runs of equal keys of the ascending one in the reverse
+// order, each run keeping its own order: the rows reversed, then each run reversed back.
 void OutlineOrdering::sortDescendingFromAscending() {
-    m_order.clear();
-    std::size_t runEnd = m_count;
-    while (runEnd > 0) {
-        std::size_t runBegin = runEnd - 1;
-        while (runBegin > 0 && m_rows[runBegin - 1].x == m_rows[runEnd - 1].x &&
-               m_rows[runBegin - 1].y == m_rows[runEnd - 1].y) {
-            --runBegin;
-        }
-        for (std::size_t i = runBegin; i < runEnd; ++i) m_order.push_back(i);
-        runEnd = runBegin;
+    std::reverse(m_rows.begin(), m_rows.end());
+    for (std::size_t begin = 0; begin < m_count;) {
+        std::size_t end = begin + 1;
+        while (end < m_count && m_rows[end].x == m_rows[begin].x && m_rows[end].y == m_rows[begin].y) ++end;
+        std::reverse(m_rows.begin() + static_cast<std::ptrdiff_t>(begin),
+                     m_rows.begin() + static_cast<std::ptrdiff_t>(end));
+        begin = end;
     }
-    applyOrder();
     m_descending = true;
-}
-
-void OutlineOrdering::applyOrder() {
-    m_grdPoint.reorderRows(1, m_order);
-    m_sorted.resize(m_count);
-    for (std::size_t i = 0; i < m_count; ++i) m_sorted[i] = m_rows[m_order[i]];
-    m_rows.swap(m_sorted);
     m_firstFreeCandidate = 1;
 }
 
@@ -300,51 +402,68 @@ void OutlineOrdering::buildSegmentLists() {
     for (std::size_t s = 0; s < m_segmentCount; ++s) m_segmentStart[s + 1] += m_segmentStart[s];
     m_segmentRows.resize(m_count);
     m_fill.assign(m_segmentStart.begin(), m_segmentStart.end() - 1);
-    for (Position p = 1; p <= m_count; ++p) m_segmentRows[m_fill[row(p).segment]++] = p;
+    for (Position p = 1; p <= m_count; ++p) m_segmentRows[m_fill[row(p).segment]++] = static_cast<std::uint32_t>(p);
 }
 
 // The free rows, grouped by cell: column by column, each column's cells by cy, and the rows of a
-// cell in table order. They are taken in the order of X (from the last row when the table is in
-// descending order), so those of one column come together; each such run is sorted on its own.
-// Only when a column would come back after another is everything sorted at once.
+// cell in table order. They are taken in table order and sorted by cell keeping that order: by
+// one key of cx above cy where the cells' range fits in 64 bits, as the rows are.
 void OutlineOrdering::buildGrid() {
-    m_entries.clear();
-    m_entries.reserve(m_count);
-    for (std::size_t i = 0; i < m_count; ++i) {
-        const Position p = m_descending ? m_count - i : i + 1;
+    std::int64_t lowX = 0, highX = 0, lowY = 0, highY = 0;
+    bool any = false;
+    for (const SegmentRow& r : m_rows) {
+        if (r.used) continue;
+        const std::int64_t cx = cellOf(r.x);
+        const std::int64_t cy = cellOf(r.y);
+        lowX = any ? std::min(lowX, cx) : cx;
+        highX = any ? std::max(highX, cx) : cx;
+        lowY = any ? std::min(lowY, cy) : cy;
+        highY = any ? std::max(highY, cy) : cy;
+        any = true;
+    }
+    const int bitsX = std::bit_width(static_cast<std::uint64_t>(highX) - static_cast<std::uint64_t>(lowX));
+    const int bitsY = std::bit_width(static_cast<std::uint64_t>(highY) - static_cast<std::uint64_t>(lowY));
+    const bool packed = bitsX + bitsY <= 64;
+    m_sortItems.clear();
+    for (Position p = 1; p <= m_count; ++p) {
         const SegmentRow& r = row(p);
-        if (!r.used) m_entries.push_back({cellOf(r.x), cellOf(r.y), static_cast<std::uint32_t>(p)});
+        if (r.used) continue;
+        const std::uint64_t kx = static_cast<std::uint64_t>(cellOf(r.x)) - static_cast<std::uint64_t>(lowX);
+        const std::uint64_t ky = static_cast<std::uint64_t>(cellOf(r.y)) - static_cast<std::uint64_t>(lowY);
+        m_sortItems.push_back({packed ? (bitsY == 64 ? ky : (kx << bitsY) | ky) : 0, static_cast<std::uint32_t>(p)});
     }
-    const auto byCell = [](const GridEntry& a, const GridEntry& b) {
-        if (a.cx != b.cx) return a.cx < b.cx;
-        if (a.cy != b.cy) return a.cy < b.cy;
-        return a.position < b.position;
+    const auto cellOfItem = [&](const SortItem& item) {
+        if (packed) {
+            const std::uint64_t mask = bitsY == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bitsY) - 1;
+            return std::pair<std::int64_t, std::int64_t>(
+                static_cast<std::int64_t>((bitsY == 64 ? 0 : item.key >> bitsY) + static_cast<std::uint64_t>(lowX)),
+                static_cast<std::int64_t>((item.key & mask) + static_cast<std::uint64_t>(lowY)));
+        }
+        const SegmentRow& r = row(item.row);
+        return std::pair<std::int64_t, std::int64_t>(cellOf(r.x), cellOf(r.y));
     };
-    bool inOrder = true;
-    for (std::size_t begin = 0; begin < m_entries.size();) {
-        std::size_t end = begin + 1;
-        while (end < m_entries.size() && m_entries[end].cx == m_entries[begin].cx) ++end;
-        std::sort(m_entries.begin() + static_cast<std::ptrdiff_t>(begin),
-                  m_entries.begin() + static_cast<std::ptrdiff_t>(end), byCell);
-        if (end < m_entries.size() && m_entries[end].cx < m_entries[begin].cx) inOrder = false;
-        begin = end;
+    if (packed) {
+        RadixSortByKey(m_sortItems, m_sortSpare, bitsX + bitsY);
+    } else {
+        std::stable_sort(m_sortItems.begin(), m_sortItems.end(),
+                         [&](const SortItem& a, const SortItem& b) { return cellOfItem(a) < cellOfItem(b); });
     }
-    if (!inOrder) std::sort(m_entries.begin(), m_entries.end(), byCell);
 
     m_columns.clear();
     m_cells.clear();
-    m_cells.reserve(m_entries.size());
-    m_cellRows.resize(m_entries.size());
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        const GridEntry& entry = m_entries[i];
-        const bool newColumn = i == 0 || entry.cx != m_entries[i - 1].cx;
-        if (newColumn) m_columns.push_back({entry.cx, static_cast<std::uint32_t>(m_cells.size()), 0});
-        if (newColumn || entry.cy != m_entries[i - 1].cy) {
-            m_cells.push_back({entry.cy, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i)});
+    m_cellRows.resize(m_sortItems.size());
+    std::pair<std::int64_t, std::int64_t> previous;
+    for (std::size_t i = 0; i < m_sortItems.size(); ++i) {
+        const auto cell = cellOfItem(m_sortItems[i]);
+        const bool newColumn = i == 0 || cell.first != previous.first;
+        if (newColumn) m_columns.push_back({cell.first, static_cast<std::uint32_t>(m_cells.size()), 0});
+        if (newColumn || cell.second != previous.second) {
+            m_cells.push_back({cell.second, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i)});
         }
-        m_cellRows[i] = entry.position;
+        m_cellRows[i] = m_sortItems[i].row;
         ++m_cells.back().end;
         m_columns.back().endCell = static_cast<std::uint32_t>(m_cells.size());
+        previous = cell;
     }
 }
 
@@ -400,18 +519,12 @@ OutlineOrdering::Position OutlineOrdering::freeRowOfSegment(const SegmentRow& of
     return 0;
 }
 
-// The loop row repeats the vertex row's Type, X and Y cells.
+// The loop rows are written at the end, in one pass that asks for each vertex's text a few rows
+// ahead: the vertices come from all over the table.
 void OutlineOrdering::appendLoopRow(Position vertex, std::int64_t loop, std::int64_t angle) {
-    std::array<std::string_view, 3> cells;
-    m_grdPoint.cells(vertex, cells);
-    m_line.assign(cells[0]).append(1, '\t').append(cells[1]).append(1, '\t').append(cells[2]);
-    char digits[24];
-    m_line.push_back('\t');
-    m_line.append(digits, std::to_chars(digits, digits + sizeof digits, loop).ptr);
-    m_line.push_back('\t');
-    m_line.append(digits, std::to_chars(digits, digits + sizeof digits, angle).ptr);
-    m_grdPointTri.appendRow(m_line);
-    m_lastCommittedFlips = row(vertex).flipsSign;
+    const SegmentRow& r = row(vertex);
+    m_loopRows.push_back({r.vertexText, r.vertexLength, r.missingTabs, loop, angle});
+    m_lastCommittedFlips = r.flipsSign;
 }
 
 void OutlineOrdering::commitPendingVertex() {
@@ -447,6 +560,33 @@ void OutlineOrdering::closeLoop(Position start, std::int64_t loop) {
     m_carried = 0;
 }
 
+// The rows in their final order (their Flags are set already), and the loop rows: each repeats
+// its vertex's Type, X and Y cells.
+void OutlineOrdering::writeTables() {
+    for (std::size_t i = 0; i < m_count; ++i) m_order[i] = m_rows[i].scanned;
+    m_grdPoint.reorderRows(1, m_order);
+
+    constexpr std::size_t kAhead = 8;
+    std::string text;
+    // Each row is a vertex at most once and a loop's first row once more: room for all, never
+    // touched where not used.
+    text.reserve(2 * m_vertexTextBytes + m_loopRows.size() * (4 + 2 * 20));
+    HugePageVector<std::uint32_t> lengths(m_loopRows.size());
+    char digits[24];
+    for (std::size_t i = 0; i < m_loopRows.size(); ++i) {
+        if (i + kAhead < m_loopRows.size()) Prefetch(m_loopRows[i + kAhead].vertexText);
+        const LoopRow& loopRow = m_loopRows[i];
+        const std::size_t before = text.size();
+        text.append(loopRow.vertexText, loopRow.vertexLength).append(loopRow.missingTabs, '\t');
+        text.push_back('\t');
+        text.append(digits, std::to_chars(digits, digits + sizeof digits, loopRow.loop).ptr);
+        text.push_back('\t');
+        text.append(digits, std::to_chars(digits, digits + sizeof digits, loopRow.angle).ptr);
+        lengths[i] = static_cast<std::uint32_t>(text.size() - before);
+    }
+    m_grdPointTri.appendRows(std::move(text), lengths, 5);
+}
+
 void OutlineOrdering::run() {
     const std::size_t rows = m_grdPoint.rowCount();
     m_count = rows >= 2 ? rows - 2 : 0;  // without the header and the "Fin" row
@@ -455,6 +595,9 @@ void OutlineOrdering::run() {
     sortAscending();
     numberSegments(itemNos);
     buildIndex();
+    // Each segment gives a loop row and each loop one more: at most one per row. (Room not
+    // used is never touched.)
+    m_loopRows.reserve(m_count);
     m_lastCommittedFlips = FlipsSign(m_grdPointTri.cell(m_grdPointTri.rowCount() - 1, 0));
     std::int64_t loop = 0;
     m_carried = 0;
@@ -488,6 +631,7 @@ void OutlineOrdering::run() {
             buildIndex();
         }
     }
+    writeTables();
 }
 
 }  // namespace

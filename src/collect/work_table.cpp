@@ -133,6 +133,26 @@ void WorkTable::appendRow(std::string_view tabJoinedCells) {
     m_rows.push_back(store(tabJoinedCells.substr(0, KeptLength(tabJoinedCells, m_columnCount))));
 }
 
+void WorkTable::appendRows(std::string&& texts, std::span<const std::uint32_t> lengths, std::size_t maxCells) {
+    if (maxCells > m_columnCount) {
+        std::size_t at = 0;
+        for (const std::uint32_t length : lengths) {
+            appendRow(std::string_view(texts).substr(at, length));
+            at += length;
+        }
+        return;
+    }
+    if (lengths.empty()) return;
+    const auto block = static_cast<std::uint32_t>(m_blocks.size());
+    m_blocks.push_back(std::move(texts));
+    m_rows.reserve(m_rows.size() + lengths.size());
+    std::uint32_t at = 0;
+    for (const std::uint32_t length : lengths) {
+        m_rows.push_back({block, at, length});
+        at += length;
+    }
+}
+
 void WorkTable::sortRows(std::size_t first, std::size_t last, std::size_t firstKey, std::size_t lastKey,
                          bool ascending) {
     if (first >= m_rows.size() || last < first || lastKey < firstKey) return;

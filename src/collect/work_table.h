@@ -34,6 +34,11 @@ public:
     // Appends one row given as cells separated by TAB; cells not given stay empty, cells beyond
     // the column count are not kept.
     void appendRow(std::string_view tabJoinedCells);
+    // Appends rows whose texts lie one after another in `texts`, row i being the next
+    // lengths[i] bytes, each as appendRow would take it. When no row has more than `maxCells`
+    // cells and the table has that many columns, the table keeps `texts` itself as their storage:
+    // no copy of a large batch of rows.
+    void appendRows(std::string&& texts, std::span<const std::uint32_t> lengths, std::size_t maxCells);
 
     // Sorts rows first..last (inclusive) as whole rows on the key columns firstKey..lastKey,
     // leftmost key first, comparing the leading numbers of the key texts (a text without one

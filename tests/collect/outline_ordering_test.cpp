@@ -2,8 +2,10 @@
 // speed on a large board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "collect/board_outline.h"
 #include "collect/outline_reference.h"
@@ -26,7 +28,7 @@ std::string TableDump(const WorkTable& table) {
 
 // Random segments whose end points often meet within the window, sometimes exactly on it,
 // with repeated points so that ties in the sort matter.
-WorkTable RandomSegments(std::mt19937& random, int segments) {
+WorkTable RandomSegments(std::mt19937& random, int segments, bool fin = true) {
     WorkTable grdPoint = WorkTables{}.grdPoint;
     std::uniform_int_distribution<int> grid(0, 12);
     std::uniform_int_distribution<int> jitter(-3, 3);
@@ -61,7 +63,7 @@ WorkTable RandomSegments(std::mt19937& random, int segments) {
             grdPoint.appendRow("Circle2\t" + right + "\t" + y + "\t" + m + "\t180\tFalse");
         }
     }
-    grdPoint.appendRow("Fin");
+    if (fin) grdPoint.appendRow("Fin");
     return grdPoint;
 }
 
@@ -79,6 +81,116 @@ TEST(OutlineOrdering, AgreesWithTheStepByStepOrderingOnRandomOutlines) {
         ASSERT_EQ(TableDump(fastPoints), TableDump(plainPoints)) << "round " << round;
     }
 }
+
+// Outlines as boards have them: closed chains of lines and arcs whose ends meet within the
+// window (or exactly on its edge), open chains, loops that share a vertex, spread over many grid
+// cells on both sides of zero, the rows in no order and each segment either way round.
+WorkTable ChainedOutlines(std::mt19937& random, int chains) {
+    struct Segment {
+        std::string type;
+        long long x1, y1, x2, y2;
+        int angle;
+    };
+    std::vector<Segment> segments;
+    std::uniform_int_distribution<long long> origin(-40000000, 40000000);
+    std::uniform_int_distribution<int> length(3, 12);
+    std::uniform_int_distribution<int> step(13000, 400000);
+    std::uniform_int_distribution<int> jitter(-12699, 12699);
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_int_distribution<int> angle(1, 359);
+    for (int c = 0; c < chains; ++c) {
+        const bool open = kind(random) < 2;
+        const bool shared = !segments.empty() && kind(random) < 2;
+        const long long x0 = shared ? segments.back().x2 : origin(random);
+        const long long y0 = shared ? segments.back().y2 : origin(random);
+        const int n = length(random);
+        long long x = x0;
+        long long y = y0;
+        for (int i = 0; i < n; ++i) {
+            const bool last = i + 1 == n && !open;
+            long long nx = last ? x0 : x + (i % 4 < 2 ? step(random) : -step(random));
+            long long ny = last ? y0 : y + (i % 2 == 0 ? step(random) : -step(random));
+            const int k = kind(random);
+            if (k == 0) nx += 12700;  // exactly on the window's edge: no match
+            const int a = k < 3 ? angle(random) : 0;
+            segments.push_back({a ? "Arc" : "Line", x, y, nx, ny, a});
+            // the next segment starts near, not always exactly at, this one's end
+            x = nx + (k < 5 ? jitter(random) : 0);
+            y = ny + (k < 5 ? jitter(random) : 0);
+        }
+    }
+    std::shuffle(segments.begin(), segments.end(), random);
+    WorkTable grdPoint = WorkTables{}.grdPoint;
+    int item = 0;
+    for (const Segment& segment : segments) {
+        const std::string n = std::to_string(++item);
+        const std::string a = std::to_string(segment.angle);
+        const std::string first = std::to_string(segment.x1) + "\t" + std::to_string(segment.y1);
+        const std::string second = std::to_string(segment.x2) + "\t" + std::to_string(segment.y2);
+        const bool reversed = kind(random) < 5;
+        grdPoint.appendRow(segment.type + "1\t" + (reversed ? second : first) + "\t" + n + "\t" + a + "\tFalse");
+        grdPoint.appendRow(segment.type + "2\t" + (reversed ? first : second) + "\t" + n + "\t" + a + "\tFalse");
+    }
+    grdPoint.appendRow("Fin");
+    return grdPoint;
+}
+
+// Tables the scan does not write but the ordering reads all the same: empty Flags, rows without
+// their last cells, numbers with a fraction or far beyond 32 bits.
+WorkTable OddCells(std::mt19937& random, int segments) {
+    WorkTable grdPoint = RandomSegments(random, segments, false);
+    std::uniform_int_distribution<int> pick(0, 7);
+    for (std::size_t row = 1; row < grdPoint.rowCount(); ++row) {
+        switch (pick(random)) {
+            case 1:
+                grdPoint.setCell(row, 1, std::string(grdPoint.cell(row, 1)) + ".5");
+                break;
+            case 2:
+                grdPoint.setCell(row, 2, "-" + std::string(grdPoint.cell(row, 2)) + "000000000");
+                break;
+            case 3:
+                grdPoint.setCell(row, 5, "");
+                break;
+            default:
+                break;
+        }
+    }
+    grdPoint.appendRow("Line1\t25000");  // a row of two cells, its partner missing
+    grdPoint.appendRow("Line2\t-7\t12\t99999");
+    grdPoint.appendRow("Fin");
+    return grdPoint;
+}
+
+struct ComparisonCase {
+    const char* name;
+    WorkTable (*make)(std::mt19937&, int);
+    int rounds;
+    int largest;  // segments, or chains
+};
+
+class OutlineOrderingComparison : public ::testing::TestWithParam<ComparisonCase> {};
+
+TEST_P(OutlineOrderingComparison, AgreesWithTheStepByStepOrdering) {
+    std::mt19937 random(20261218);
+    for (int round = 0; round < GetParam().rounds; ++round) {
+        WorkTable fastPoints = GetParam().make(random, 1 + round % GetParam().largest);
+        WorkTable plainPoints = fastPoints;
+        WorkTable fastLoops = WorkTables{}.grdPointTri;
+        fastLoops.appendRow("Arc2\t1\t2\t0\t0");  // the sign rule reads the row before the first
+        WorkTable plainLoops = fastLoops;
+        OrderOutlineRows(fastPoints, fastLoops);
+        testing::OrderOutlineRowsStepByStep(plainPoints, plainLoops);
+        ASSERT_EQ(TableDump(fastLoops), TableDump(plainLoops)) << "round " << round;
+        ASSERT_EQ(TableDump(fastPoints), TableDump(plainPoints)) << "round " << round;
+    }
+}
+
+std::string ComparisonName(const ::testing::TestParamInfo<ComparisonCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Outlines, OutlineOrderingComparison,
+                         ::testing::Values(ComparisonCase{"ChainsAndLoops", ChainedOutlines, 120, 30},
+                                           ComparisonCase{"OddCells", OddCells, 200, 40}),
+                         ComparisonName);
 
 TEST(OutlineOrdering, OrdersAHundredThousandSegmentsWellUnderASecond) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -107,7 +219,7 @@ TEST(OutlineOrdering, OrdersAHundredThousandSegmentsWellUnderASecond) {
     OrderOutlineRows(grdPoint, grdPointTri);
     const double seconds = testing::ProcessorSeconds() - start;
     EXPECT_EQ(grdPointTri.rowCount(), 1u + 100000u + 12501u);
-    // The ordering takes about 0.35 s of processor time here; the limit of a second catches a
+    // The ordering takes about 0.1 s of processor time here; the limit of a second catches a
     // return to quadratic time (minutes) without failing on a slow machine.
     EXPECT_LT(seconds, testing::TimeLimit(1.0));
     RecordProperty("seconds", std::to_string(seconds));
