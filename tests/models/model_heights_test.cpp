@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -64,12 +65,18 @@ struct PlacementCase {
     double heightMm;  // 0: the model stays at or below the surface
 };
 
+// The formats this build reads.
+#if CORVANE_TESTS_READ_STEP
+const auto kFormats = ::testing::Values(".wrl", ".step");
+#else
+const auto kFormats = ::testing::Values(".wrl");
+#endif
+
 class PlacementTest : public ::testing::TestWithParam<std::tuple<const char*, PlacementCase>> {};
 
 TEST_P(PlacementTest, HeightIsTheHighestPlacedPoint) {
     const std::string extension = std::get<0>(GetParam());
     const PlacementCase& c = std::get<1>(GetParam());
-    if (extension != ".wrl" && !testing::CanWriteStep()) GTEST_SKIP() << "this build reads no STEP models";
     ScratchFolder folder("placement");
     const std::string path = folder.file("box" + extension);
     WriteBox(path);
@@ -87,7 +94,7 @@ TEST_P(PlacementTest, HeightIsTheHighestPlacedPoint) {
 INSTANTIATE_TEST_SUITE_P(
     Box, PlacementTest,
     ::testing::Combine(
-        ::testing::Values(".wrl", ".step"),
+        kFormats,
         ::testing::Values(PlacementCase{"as_placed", Placement({0, 0, 0}, {1, 1, 1}, {0, 0, 0}), 1.27},
                           PlacementCase{"offset_up", Placement({0, 0, 1}, {1, 1, 1}, {0, 0, 0}), 2.27},
                           PlacementCase{"offset_sideways", Placement({5, -3, 0}, {1, 1, 1}, {0, 0, 0}), 1.27},
@@ -227,8 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& named) { return std::string(named.param.name); });
 
+// Each build tests what it does with STEP models: read them, or say it cannot.
+#if !CORVANE_TESTS_READ_STEP
 TEST(ModelFiles, AStepOnlyModelWithoutOpenCascadeIsUnsupported) {
-    if (testing::CanWriteStep()) GTEST_SKIP() << "this build reads STEP models";
     ScratchFolder folder("step-only");
     PutFile(folder.file("only.step"), "ISO-10303-21;\n");
     PutFile(folder.file("both.step"), "ISO-10303-21;\n");
@@ -242,6 +250,7 @@ TEST(ModelFiles, AStepOnlyModelWithoutOpenCascadeIsUnsupported) {
     EXPECT_EQ(answers[1].outcome, ModelOutcome::height);
     EXPECT_EQ(answers[1].fileUsed, folder.file("both.wrl"));
 }
+#else
 
 // --- STEP over the exact shape ------------------------------------------------------------------
 
@@ -254,7 +263,6 @@ struct CylinderCase {
 class StepCylinderTest : public ::testing::TestWithParam<CylinderCase> {};
 
 TEST_P(StepCylinderTest, HeightIsThatOfTheExactSurface) {
-    if (!testing::CanWriteStep()) GTEST_SKIP() << "this build reads no STEP models";
     ScratchFolder folder("cylinder");
     testing::WriteStepCylinder(folder.file("c.step"), 1.0, 3.0);
     const std::vector<ModelAnswer> answers = MeasureModels({{folder.file("c.step"), GetParam().placement}}, {});
@@ -267,12 +275,13 @@ TEST_P(StepCylinderTest, HeightIsThatOfTheExactSurface) {
 INSTANTIATE_TEST_SUITE_P(Tilted, StepCylinderTest,
                          ::testing::Values(CylinderCase{"upright", Placement({0, 0, 0}, {1, 1, 1}, {0, 0, 0}), 3},
                                            CylinderCase{"tilted_30", Placement({0, 0, 0}, {1, 1, 1}, {30, 0, 0}),
-                                                        3 * std::cos(M_PI / 6) + 0.5},
-                                           CylinderCase{"tilted_10_about_y",
-                                                        Placement({0, 0, 0}, {1, 1, 1}, {0, 10, 0}),
-                                                        3 * std::cos(M_PI / 18) + std::sin(M_PI / 18)},
+                                                        3 * std::cos(std::numbers::pi / 6) + 0.5},
+                                           CylinderCase{
+                                               "tilted_10_about_y", Placement({0, 0, 0}, {1, 1, 1}, {0, 10, 0}),
+                                               3 * std::cos(std::numbers::pi / 18) + std::sin(std::numbers::pi / 18)},
                                            CylinderCase{"lying", Placement({0, 0, 0}, {1, 1, 1}, {0, 90, 0}), 1}),
                          [](const auto& named) { return std::string(named.param.name); });
+#endif
 
 }  // namespace
 }  // namespace corvane
