@@ -104,6 +104,9 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     m_findings->setWordWrap(true);
     m_findings->setTextElideMode(Qt::ElideNone);
     m_findings->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Each finding wrapped to the list's width, never cut at its right edge.
+    m_findings->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_findings->setResizeMode(QListView::Adjust);
     findingsLabel->setBuddy(m_findings);
     auto* findingsLayout = new QVBoxLayout(findingsPane);
     findingsLayout->setContentsMargins(0, 0, 0, 0);
