@@ -56,7 +56,12 @@ protected:
         std::filesystem::create_directories(m_folder);
         m_design = (m_folder / "DEMO.PCB").string();
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    void TearDown() override {
+        // Read-only files cannot be removed on Windows: the rights back first.
+        std::error_code error;
+        std::filesystem::permissions(m_folder / "DEMO.BRD", std::filesystem::perms::owner_all, error);
+        std::filesystem::remove_all(m_folder, error);
+    }
 
     // One run on the example design; `mils` chooses the output units.
     void Run(bool mils = false) {
