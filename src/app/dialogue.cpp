@@ -212,6 +212,13 @@ void Dialogue::SetStatus(int line, std::string_view text) {
     m_view.StatusChanged(line);
 }
 
+void Dialogue::PreviewClick(const PictureViewer& viewer) {
+    if (m_state.ended || m_state.tag == "True") return;
+    const std::array<std::string, 2> lines = ShowPreviewInViewer(m_designPath, m_environment.files, viewer);
+    for (int line = 0; line < 2; ++line) SetStatus(line, lines[static_cast<std::size_t>(line)]);
+    m_view.Refresh();
+}
+
 void Dialogue::RunConversion() {
     m_conversion = std::make_unique<Conversion>(Conversion{m_dbx, m_records, m_tables, m_view, *this, m_state.holes});
     Conversion& run = *m_conversion;
@@ -253,6 +260,7 @@ void Dialogue::RunConversion() {
     options.thicknessText = m_state.txtPCBThickness;
     m_lastWrite = WriteIdfFiles(m_tables, run.unwritableHeights, options, m_designPath, m_environment.designSource,
                                 m_environment.clock, m_environment.files, m_view, *this);
+    ++m_runs;
     m_state.timerEnabled = false;
     m_view.SetTimerEnabled(false);
     m_view.Refresh();

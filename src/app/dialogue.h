@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/board_preview.h"
 #include "base/message_port.h"
 #include "collect/conversion.h"
 #include "collect/work_tables.h"
@@ -94,6 +95,8 @@ public:
     bool endedAtFirstActivation() const { return m_endedAtFirstActivation; }
     // What the last run's writers managed to write.
     const IdfWriteResult& lastWrite() const { return m_lastWrite; }
+    // How many runs have ended with the files written (or tried): a preview follows them.
+    int runs() const { return m_runs; }
     // The stand-in editor now serves the design read from `path`: the IDF files never replace it.
     void SetDesignSource(std::string path) { m_environment.designSource = std::move(path); }
 
@@ -108,6 +111,9 @@ public:
     void QuitterClick();
     void FileMenuItemClick(int index);
     void HelpMenuItemClick(int index);
+    // The Preview button of a window that leaves the picture to the system's viewer: the
+    // picture beside the files, opened with `viewer`; the status lines say what came of it.
+    void PreviewClick(const PictureViewer& viewer);
     void TimerTick();
     void DiameterKeyPress(int keyCode);
     void DiameterLostFocus();
@@ -148,6 +154,7 @@ private:
     std::int64_t m_elapsedSeconds = 0;
     bool m_movingFocusFromDiameter = false;
     IdfWriteResult m_lastWrite;
+    int m_runs = 0;
 };
 
 // The diameter check's rule: digits and "." only; the empty text passes.

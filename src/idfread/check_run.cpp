@@ -45,47 +45,55 @@ std::optional<std::string> LibraryBesideBoard(const std::string& boardPath) {
     return std::nullopt;
 }
 
-CheckStatus RunIdfCheck(const CheckRequest& request, std::ostream& out, std::ostream& err, FileSeam& files) {
-    const std::optional<std::string> boardText = ReadWholeFile(request.boardPath);
+std::optional<CheckedFiles> ReadAndCheckFiles(const std::string& boardPath, std::optional<std::string> libraryPath,
+                                              std::ostream& err) {
+    const std::optional<std::string> boardText = ReadWholeFile(boardPath);
     if (!boardText) {
-        err << "error: cannot read the board file " << request.boardPath << "\n";
-        return CheckStatus::unreadable;
+        err << "error: cannot read the board file " << boardPath << "\n";
+        return std::nullopt;
     }
-    std::optional<std::string> libraryPath = request.libraryPath;
-    if (!libraryPath) libraryPath = LibraryBesideBoard(request.boardPath);
+    if (!libraryPath) libraryPath = LibraryBesideBoard(boardPath);
     std::optional<std::string> libraryText;
     if (libraryPath) {
         libraryText = ReadWholeFile(*libraryPath);
         if (!libraryText) {
             err << "error: cannot read the library file " << *libraryPath << "\n";
-            return CheckStatus::unreadable;
+            return std::nullopt;
         }
     }
 
-    ReadResult<BoardFile> board = ReadBoardFile(*boardText, request.boardPath);
+    CheckedFiles checked;
+    ReadResult<BoardFile> board = ReadBoardFile(*boardText, boardPath);
+    checked.board = std::move(board.file);
     std::vector<Finding> findings = std::move(board.findings);
-    std::optional<ReadResult<LibraryFile>> library;
     if (libraryText) {
-        library = ReadLibraryFile(*libraryText, *libraryPath);
-        findings.insert(findings.end(), library->findings.begin(), library->findings.end());
+        ReadResult<LibraryFile> library = ReadLibraryFile(*libraryText, *libraryPath);
+        checked.library = std::move(library.file);
+        findings.insert(findings.end(), library.findings.begin(), library.findings.end());
     } else {
-        findings.push_back(Finding{Severity::warning, request.boardPath, 1, "library",
+        findings.push_back(Finding{Severity::warning, boardPath, 1, "library",
                                    "No library file was found beside the board, so the parts' outlines were not "
                                    "checked.",
                                    std::nullopt});
     }
-    const LibraryFile* libraryFile = library ? &library->file : nullptr;
-    const CheckResult result = CheckIdfFiles(board.file, libraryFile, std::move(findings));
+    checked.result = CheckIdfFiles(checked.board, checked.libraryFile(), std::move(findings));
+    return checked;
+}
 
+CheckStatus RunIdfCheck(const CheckRequest& request, std::ostream& out, std::ostream& err, FileSeam& files) {
+    const std::optional<CheckedFiles> checked = ReadAndCheckFiles(request.boardPath, request.libraryPath, err);
+    if (!checked) return CheckStatus::unreadable;
+    const CheckResult& result = checked->result;
     if (request.printFindings) {
         if (request.json) {
-            WriteFindingsJson(result, board.file, libraryFile, out);
+            WriteFindingsJson(result, checked->board, checked->libraryFile(), out);
         } else {
             WriteFindingsText(result, out);
         }
     }
     if (request.previewPath) {
-        if (auto failure = CommitFile(files, *request.previewPath, PreviewSvg(board.file, libraryFile, result))) {
+        if (auto failure =
+                CommitFile(files, *request.previewPath, PreviewSvg(checked->board, checked->libraryFile(), result))) {
             err << "error: cannot write the picture " << *request.previewPath << ": " << *failure << "\n";
             return CheckStatus::previewFailed;
         }

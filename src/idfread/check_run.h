@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "idfread/idf_check.h"
+
 namespace corvane {
 class FileSeam;
 }
@@ -31,6 +33,19 @@ enum class CheckStatus {
 // with its own (BRD -> LIB, emn -> emp, bdf -> ldf, in the same letter case first), the first
 // that exists; nothing when none does.
 std::optional<std::string> LibraryBesideBoard(const std::string& boardPath);
+
+// A board file and its library file as read back and checked.
+struct CheckedFiles {
+    BoardFile board;
+    std::optional<LibraryFile> library;  // none when no library file was found
+    CheckResult result;
+    const LibraryFile* libraryFile() const { return library ? &*library : nullptr; }
+};
+
+// Reads both files and checks them (without a library path, the library beside the board);
+// nothing, with one "error: ..." line on `err`, when a file cannot be read.
+std::optional<CheckedFiles> ReadAndCheckFiles(const std::string& boardPath, std::optional<std::string> libraryPath,
+                                              std::ostream& err);
 
 // Reads, checks and reports; the findings go to `out`, the reasons a file could not be read or
 // written to `err` (one "error: ..." line).

@@ -272,6 +272,7 @@ struct BlockOutline {
     double scale = 1;  // block units to board units
     bool usable = false;
     bool convex = false;
+    bool defaultHeight = false;  // the 1 thou that stands for "no height attribute"
     std::vector<std::string> users;
 };
 
@@ -373,6 +374,7 @@ void CheckPlacements(Findings& out, const BoardFile& board, const LibraryFile* l
             continue;
         }
         BlockOutline& block = blocks[found->second];
+        if (block.defaultHeight) ++checked.defaultHeightParts;
         if (block.users.size() < 3)
             block.users.push_back(part.refDes);
         else if (block.users.size() == 3)
@@ -424,6 +426,7 @@ void CheckLibrary(Findings& out, const LibraryFile& library, const std::string& 
             out.add(Severity::warning, library.path, block.line, subject,
                     "The height is " + Length(block.height, block.units) + ", so MCAD builds the part flat.");
         } else if (std::fabs(heightMils - 1) < 1e-6) {
+            outline.defaultHeight = true;
             out.add(Severity::warning, library.path, block.line, subject,
                     "The height is the default of 1 thou: the part has no height attribute, so MCAD builds it flat.");
         }

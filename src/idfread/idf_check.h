@@ -25,6 +25,9 @@ struct CheckedBoard {
     // mils), else 1: the values times this factor are in the header's units as they were meant.
     double unitsFactor = 1;
     std::vector<PlacedPart> parts;
+    // Parts placed with a library block whose height is the default of 1 thou (no height
+    // attribute in the design).
+    int defaultHeightParts = 0;
 };
 
 struct CheckResult {

@@ -52,18 +52,7 @@ int LegendLines(const CheckResult& result) {
            (result.findings.size() > kListedFindings ? 1 : 0);
 }
 
-// One of the two views: board coordinates to picture coordinates.
-struct View {
-    double left = 0;
-    double top = 0;
-    Box board;
-    bool fromBelow = false;
-    double x(double boardX) const { return left + (fromBelow ? board.maxX - boardX : boardX - board.minX); }
-    double y(double boardY) const { return top + (board.maxY - boardY); }
-    // SVG's sweep flag for an arc turning counter-clockwise on the board: y turns down in the
-    // picture, and the view from below mirrors it once more.
-    int sweep(double angle) const { return (angle > 0) != fromBelow ? 1 : 0; }
-};
+using View = PreviewView;
 
 void AppendLoopPath(std::string& d, const Loop& loop, const View& view) {
     const LoopRecord& first = loop.records.front();
@@ -256,6 +245,12 @@ std::string UnitsName(const std::string& units) { return units == "THOU" ? "thou
 
 }  // namespace
 
+PreviewView PreviewViewOf(const PreviewLayout& layout, bool bottom) {
+    const double viewTop = layout.margin + TextSize(layout) * 1.5;
+    const double left = bottom ? 2 * layout.margin + layout.board.width() : layout.margin;
+    return PreviewView{left, viewTop, layout.board, bottom};
+}
+
 PreviewLayout LayoutPreview(const BoardFile& board, const CheckResult& result) {
     PreviewLayout layout;
     if (result.board.bounds) {
@@ -286,9 +281,9 @@ std::string PreviewSvg(const BoardFile& board, const LibraryFile* library, const
     const PreviewLayout layout = LayoutPreview(board, result);
     const double text = TextSize(layout);
     const double stroke = text / 12;
-    const double viewTop = layout.margin + text * 1.5;
-    const View top{layout.margin, viewTop, layout.board, false};
-    const View below{2 * layout.margin + layout.board.width(), viewTop, layout.board, true};
+    const View top = PreviewViewOf(layout, false);
+    const View below = PreviewViewOf(layout, true);
+    const double viewTop = top.top;
 
     std::string svg;
     svg.reserve(EstimatedSize(board, result));

@@ -22,6 +22,21 @@ struct PreviewLayout {
 // larger side around and between them, the legend below.
 PreviewLayout LayoutPreview(const BoardFile& board, const CheckResult& result);
 
+// One of the two views of the picture: where a board point lands in it. The top is seen from
+// above on the left, the bottom from below (mirrored left to right) beside it.
+struct PreviewView {
+    double left = 0;
+    double top = 0;
+    Box board;
+    bool fromBelow = false;
+    double x(double boardX) const { return left + (fromBelow ? board.maxX - boardX : boardX - board.minX); }
+    double y(double boardY) const { return top + (board.maxY - boardY); }
+    // SVG's sweep flag for an arc turning counter-clockwise on the board: y turns down in the
+    // picture, and the view from below mirrors it once more.
+    int sweep(double angle) const { return (angle > 0) != fromBelow ? 1 : 0; }
+};
+PreviewView PreviewViewOf(const PreviewLayout& layout, bool bottom);
+
 std::string PreviewSvg(const BoardFile& board, const LibraryFile* library, const CheckResult& result);
 
 }  // namespace corvane::idfread

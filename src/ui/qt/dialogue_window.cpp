@@ -35,6 +35,8 @@ constexpr Qt::WindowFlags kFixedSingleBorder = Qt::Window | Qt::MSWindowsFixedSi
 constexpr int kEnterKeyCode = 13;
 constexpr int kTimerIntervalMs = 1000;
 constexpr qint64 kStatusRepaintMs = 100;
+// The thickness box holds a board's thickness in mils with six decimals whole (a 1.6 mm board).
+const QString kThicknessSample = QStringLiteral("62.992126");
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -105,7 +107,12 @@ DialogueWindow::DialogueWindow(DialogueEnvironment environment, Options options,
         m_designName->installEventFilter(this);
         m_txtPCBThickness->installEventFilter(this);
     }
-    setFixedSize(client->width(), client->height() + menuBar()->sizeHint().height());
+    m_textFit = std::make_unique<TextFit>(client);
+    m_textFit->setSample(m_txtPCBThickness, kThicknessSample);
+    // The design's path and the status lines show texts of any length, cut at their ends.
+    m_textFit->setUnmeasured(m_designName);
+    for (QLabel* line : m_status) m_textFit->setUnmeasured(line);
+    FitTexts();
 
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
@@ -220,6 +227,12 @@ void DialogueWindow::BuildControls(QWidget* client) {
     m_lblTime = AddLabel(client, QStringLiteral("lblTime"), QStringLiteral("Elapsed Time: 0:00:00"),
                          t.rect(240, 4920, 1935, 255));
 
+    m_cmdPreview = new QPushButton(QStringLiteral("&Preview"), client);
+    m_cmdPreview->setObjectName(QStringLiteral("cmdPreview"));
+    m_cmdPreview->setGeometry(t.rect(2520, 4800, 1215, 375));
+    m_cmdPreview->setEnabled(false);
+    connect(m_cmdPreview, &QPushButton::clicked, this, &DialogueWindow::showPreview);
+
     m_cmdStart = new QPushButton(QStringLiteral("&Start"), client);
     m_cmdStart->setObjectName(QStringLiteral("cmdStart"));
     m_cmdStart->setGeometry(t.rect(3960, 4800, 1215, 375));
@@ -231,6 +244,18 @@ void DialogueWindow::BuildControls(QWidget* client) {
     m_cmdQuitter->setMouseTracking(true);
     m_cmdQuitter->installEventFilter(this);
     connect(m_cmdQuitter, &QPushButton::clicked, this, [this] { m_dialogue->QuitterClick(); });
+}
+
+void DialogueWindow::FitTexts() {
+    if (!m_textFit) return;
+    const QSize client = m_textFit->apply();
+    centralWidget()->setFixedSize(client);
+    setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height());
+}
+
+void DialogueWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::FontChange) FitTexts();
 }
 
 void DialogueWindow::BuildMenus() {
@@ -319,8 +344,11 @@ void DialogueWindow::FormActivated(Form form) {
 void DialogueWindow::Refresh() {
     const DialogueState& state = m_dialogue->state();
     setWindowTitle(Text(state.caption));
+    const bool captionsChanged =
+        m_lblTitre->text() != Text(state.lblTitre) || m_lblVersion->text() != Text(state.lblVersion);
     m_lblTitre->setText(Text(state.lblTitre));
     m_lblVersion->setText(Text(state.lblVersion));
+    if (captionsChanged) FitTexts();
     m_mnuHelpAbout->setText(Text(state.mnuHelpItem0));
     SetTextIfChanged(m_designName, state.designName);
     m_optOrigin->button(state.optOrigin)->setChecked(true);
@@ -338,6 +366,27 @@ void DialogueWindow::Refresh() {
         setCursor(CursorShape(state.windowPointer));
     }
     m_cadreEtat->setCursor(CursorShape(state.statusFramePointer));
+    FollowPreview();
+}
+
+void DialogueWindow::FollowPreview() {
+    if (m_previewFollower.Follow(m_dialogue->designPath(), m_dialogue->runs()) && m_preview != nullptr) {
+        m_preview->showReading(m_previewFollower.reading());
+    }
+    const PreviewReading& reading = m_previewFollower.reading();
+    const DialogueState& state = m_dialogue->state();
+    m_cmdPreview->setEnabled((reading.preview || !reading.failure.empty()) && !state.ended && state.tag != "True");
+}
+
+void DialogueWindow::showPreview() {
+    if (m_preview == nullptr) {
+        m_preview = new PreviewWindow(this);
+        m_preview->setFont(QApplication::font());
+        m_preview->showReading(m_previewFollower.reading());
+    }
+    m_preview->show();
+    m_preview->raise();
+    m_preview->activateWindow();
 }
 
 // A run changes the status lines for every pad and component while the event loop waits; the
@@ -421,6 +470,7 @@ void DialogueWindow::ShowAbout() {
 void DialogueWindow::Quit() {
     m_timer1->stop();
     if (m_about != nullptr) m_about->close();
+    if (m_preview != nullptr) m_preview->close();
     hide();
     if (m_options.quit) m_options.quit();
 }
@@ -497,7 +547,7 @@ bool DialogueWindow::eventFilter(QObject* watched, QEvent* event) {
             // Line1(0) and Line1(1) along the top of the client area, under the menu: white,
             // three pixels wide, with the grey line over its middle.
             QPainter painter(centralWidget());
-            const int width = m_twips.px(7560);
+            const int width = std::max(m_twips.px(7560), centralWidget()->width());
             painter.fillRect(QRect(0, 0, width, 2), Qt::white);
             painter.fillRect(QRect(0, 0, width, 1), QColor(0x80, 0x80, 0x80));
         }

@@ -10,9 +10,12 @@
 #include <memory>
 #include <optional>
 
+#include "app/board_preview.h"
 #include "app/dialogue.h"
 #include "ui/qt/about_window.h"
 #include "ui/qt/design_file_dialog.h"
+#include "ui/qt/preview_window.h"
+#include "ui/qt/text_fit.h"
 #include "ui/qt/twips.h"
 
 class QAction;
@@ -67,6 +70,10 @@ public:
     Dialogue& dialogue() { return *m_dialogue; }
     // The About box while it is open.
     AboutWindow* aboutWindow() const { return m_about; }
+    // The Preview button: the preview window, opened (or raised) with the files beside the design.
+    void showPreview();
+    // The preview window once opened.
+    PreviewWindow* previewWindow() const { return m_preview; }
     // True when the program ended at its first activation, without a connection.
     bool endedAtFirstActivation() const { return m_dialogue->endedAtFirstActivation(); }
 
@@ -83,6 +90,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -97,6 +105,10 @@ private:
     void FormActivated(Form form);
     QWidget* ControlWidget(Control control) const;
     void ShowStatusLines();
+    // The controls widened where their texts need it, and the window's size with them.
+    void FitTexts();
+    // A new run or another design: the preview follows.
+    void FollowPreview();
     void AskForFirstDesign();
     bool OpensDesigns() const;
     // The design file that a drag carries: one local file, when designs are opened here.
@@ -110,6 +122,9 @@ private:
     QTimer* m_timer1 = nullptr;
     QElapsedTimer m_sinceStatusPainted;
     QPointer<AboutWindow> m_about;
+    std::unique_ptr<TextFit> m_textFit;
+    PreviewFollower m_previewFollower;
+    QPointer<PreviewWindow> m_preview;
     Form m_lastActiveForm = Form::none;
     // The open dialog of the start is showing: the window's activation waits for it.
     bool m_askingForFirstDesign = false;
@@ -127,6 +142,7 @@ private:
     QLabel* m_lblTime = nullptr;
     QPushButton* m_cmdStart = nullptr;
     QPushButton* m_cmdQuitter = nullptr;
+    QPushButton* m_cmdPreview = nullptr;
     QAction* m_mnuFileStart = nullptr;
     QAction* m_mnuFileOpen = nullptr;
     QAction* m_mnuHelpAbout = nullptr;

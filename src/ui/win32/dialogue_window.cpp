@@ -1,6 +1,7 @@
 #include "ui/win32/dialogue_window.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 
@@ -45,6 +46,7 @@ enum : int {
     kLblTime,
     kCmdStart,
     kCmdQuitter,
+    kCmdPreview,
     kMnuFileStart = 200,
     kMnuFileExit,
     kMnuHelpAbout,
@@ -183,6 +185,9 @@ void DialogueWindow::BuildControls() {
     m_lblTime = AddControl(L"STATIC", L"Elapsed Time: 0:00:00", SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_GROUP, kLblTime,
                            t.rect(240, 4920, 1935, 255));
 
+    // The picture of the files beside the design, in the system's viewer.
+    m_cmdPreview = AddControl(L"BUTTON", L"&Preview", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kCmdPreview,
+                              t.rect(2520, 4800, 1215, 375));
     m_cmdStart = AddControl(L"BUTTON", L"&Start", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kCmdStart,
                             t.rect(3960, 4800, 1215, 375));
     m_cmdQuitter =
@@ -354,6 +359,14 @@ void DialogueWindow::Command(int id, int notification, HWND control) {
             break;
         case kCmdQuitter:
             if (notification == BN_CLICKED) m_dialogue->QuitterClick();
+            break;
+        case kCmdPreview:
+            if (notification == BN_CLICKED) {
+                m_dialogue->PreviewClick([this](const std::string& path) {
+                    return m_options.openPicture ? m_options.openPicture(m_hwnd, path)
+                                                 : OpenWithSystemViewer(m_hwnd, path);
+                });
+            }
             break;
         case kMnuFileStart:
             if (fromMenu) m_dialogue->FileMenuItemClick(0);
@@ -550,6 +563,14 @@ void DialogueWindow::Paint() {
     const PixelRect logo = t.rect(5040, 120, 1560, 810);
     m_artwork.DrawLogo(dc, RECT{logo.x, logo.y, logo.x + logo.width, logo.y + logo.height});
     ::EndPaint(m_hwnd, &paint);
+}
+
+ViewerOutcome OpenWithSystemViewer(HWND owner, const std::string& path) {
+    const auto result = reinterpret_cast<INT_PTR>(
+        ::ShellExecuteW(owner, L"open", WideFromSystem(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (result > 32) return ViewerOutcome::opened;
+    if (result == SE_ERR_NOASSOC || result == SE_ERR_ASSOCINCOMPLETE) return ViewerOutcome::noViewer;
+    return ViewerOutcome::failed;
 }
 
 }  // namespace corvane

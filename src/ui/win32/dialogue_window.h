@@ -25,6 +25,9 @@ public:
         std::function<std::unique_ptr<SystemPort>(HWND owner)> makeSystemPort;
         // Shows a message box over the window; the system's MessageBox unless a test replaces it.
         std::function<MessageAnswer(HWND owner, const MessageBoxRequest&)> showMessage;
+        // Opens the picture of the Preview button with the system's viewer; the shell's own
+        // (OpenWithSystemViewer) unless a test replaces it.
+        std::function<ViewerOutcome(HWND owner, const std::string& path)> openPicture;
     };
 
     // Creates the window and its controls, hidden.
@@ -115,6 +118,11 @@ private:
     HWND m_lblTime = nullptr;
     HWND m_cmdStart = nullptr;
     HWND m_cmdQuitter = nullptr;
+    HWND m_cmdPreview = nullptr;
 };
+
+// The shell's viewer for a file (ShellExecute's "open"): no viewer when no program is
+// registered for its kind.
+ViewerOutcome OpenWithSystemViewer(HWND owner, const std::string& path);
 
 }  // namespace corvane

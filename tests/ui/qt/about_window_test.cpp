@@ -110,5 +110,5 @@ void AboutWindowTest::keysPressOk() {
 
 }  // namespace corvane
 
-QTEST_MAIN(corvane::AboutWindowTest)
+CORVANE_QTEST_MAIN(corvane::AboutWindowTest)
 #include "about_window_test.moc"

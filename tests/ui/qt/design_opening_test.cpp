@@ -54,18 +54,17 @@ ProgramRun RunAnsweringTheDialog(const QStringList& answers) {
         if (answer.isEmpty()) return std::nullopt;
         return answer;
     };
-    QTimer exit;
-    exit.setInterval(10);
-    QObject::connect(&exit, &QTimer::timeout, [&] {
+    RunUntil exit([&] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             auto* dialogue = qobject_cast<DialogueWindow*>(window);
             if (dialogue == nullptr || dialogue->dialogue().designPath().empty()) continue;
             run.designName = dialogue->findChild<QLineEdit*>(QStringLiteral("DesignName"))->text();
             run.thickness = dialogue->findChild<QLineEdit*>(QStringLiteral("txtPCBThickness"))->text();
             dialogue->findChild<QPushButton*>(QStringLiteral("cmdQuitter"))->click();
+            return true;
         }
+        return false;
     });
-    exit.start();
     MessageBoxAnswerer answerer;
     run.exitCode = RunDesktopProgram(*qApp, {QStringLiteral("corvane")}, chooser);
     run.boxes = answerer.seen();
@@ -214,22 +213,24 @@ void DesignOpeningTest::theOpenDialogOffersBothKindsAndRemembersTheFolder() {
     QSettings settings(m_folder->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     QStringList filters;
     QString startFolder;
-    QTimer answer;
-    answer.setInterval(10);
     int step = 0;
-    connect(&answer, &QTimer::timeout, this, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible()) return;
+    // Each time the dialog has become the active window: the board's path typed into its file
+    // name box, which then has the keyboard focus, and the dialog accepted; Cancel the second time.
+    RunUntil answer([&] {
+        auto* dialog = ActiveModal<QFileDialog>();
+        if (dialog == nullptr) return false;
         filters = dialog->nameFilters();
         startFolder = dialog->directory().absolutePath();
         if (step++ == 0) {
-            dialog->selectFile(board);
+            auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (fileName == nullptr) qFatal("the open dialog has no file name box");
+            fileName->setText(board);
             static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, which checks the file
-        } else {
-            dialog->reject();
+            return false;
         }
+        dialog->reject();
+        return true;
     });
-    answer.start();
 
     QCOMPARE(ChooseDesignFile(nullptr, settings), std::optional<QString>(board));
     QCOMPARE(filters, DesignFileFilters());
@@ -335,5 +336,5 @@ void DesignOpeningTest::besideTheEditorTheWindowOpensNoDesign() {
 
 }  // namespace corvane
 
-QTEST_MAIN(corvane::DesignOpeningTest)
+CORVANE_QTEST_MAIN(corvane::DesignOpeningTest)
 #include "design_opening_test.moc"

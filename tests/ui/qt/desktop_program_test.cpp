@@ -6,9 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
-#include <QTimer>
 
 #include "qt_test_support.h"
 #include "standin/design_loader.h"
@@ -20,14 +18,10 @@ class DesktopProgramTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void endsWithoutAnEditorOrAReadableDesign_data();
     void endsWithoutAnEditorOrAReadableDesign();
     void opensTheExampleDesignInTheStandinEditor();
 };
-
-// The open dialog's settings go to the test's own place, not the person's.
-void DesktopProgramTest::initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
 void DesktopProgramTest::endsWithoutAnEditorOrAReadableDesign_data() {
     QTest::addColumn<QStringList>("arguments");
@@ -49,15 +43,14 @@ void DesktopProgramTest::endsWithoutAnEditorOrAReadableDesign() {
     QFETCH(QString, message);
     QFETCH(int, openDialogs);
     int dialogs = 0;
-    QTimer cancel;
-    cancel.setInterval(10);
-    connect(&cancel, &QTimer::timeout, this, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible()) return;
-        ++dialogs;
-        dialog->reject();
+    // The open dialog (in the test's own home folder) is cancelled each time it comes up.
+    RunUntil cancel([&] {
+        if (auto* dialog = ActiveModal<QFileDialog>()) {
+            ++dialogs;
+            dialog->reject();
+        }
+        return false;
     });
-    cancel.start();
     MessageBoxAnswerer answerer;
     QCOMPARE(RunDesktopProgram(*qApp, arguments), exitCode);
     QCOMPARE(dialogs, openDialogs);
@@ -71,17 +64,17 @@ void DesktopProgramTest::endsWithoutAnEditorOrAReadableDesign() {
 void DesktopProgramTest::opensTheExampleDesignInTheStandinEditor() {
     const QString design = QStringLiteral(CORVANE_SOURCE_DIR "/examples/demo.json");
     QString shownDesign;
-    QTimer exit;
-    exit.setInterval(10);
-    connect(&exit, &QTimer::timeout, this, [&] {
+    RunUntil exit([&] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             auto* dialogue = qobject_cast<DialogueWindow*>(window);
             if (dialogue == nullptr || !dialogue->isActiveWindow()) continue;
             shownDesign = QString::fromStdString(dialogue->dialogue().designPath());
-            if (!shownDesign.isEmpty()) dialogue->findChild<QPushButton*>(QStringLiteral("cmdQuitter"))->click();
+            if (shownDesign.isEmpty()) continue;
+            dialogue->findChild<QPushButton*>(QStringLiteral("cmdQuitter"))->click();
+            return true;
         }
+        return false;
     });
-    exit.start();
     MessageBoxAnswerer answerer;
     QCOMPARE(RunDesktopProgram(*qApp, {QStringLiteral("corvane"), design}), 0);
     QCOMPARE(shownDesign, design);
@@ -90,5 +83,5 @@ void DesktopProgramTest::opensTheExampleDesignInTheStandinEditor() {
 
 }  // namespace corvane
 
-QTEST_MAIN(corvane::DesktopProgramTest)
+CORVANE_QTEST_MAIN(corvane::DesktopProgramTest)
 #include "desktop_program_test.moc"

@@ -164,11 +164,20 @@ void DialogueWindowTest::showsCaptionsAndInitialTexts() {
 
 void DialogueWindowTest::placesControlsAtTheirTwips() {
     Open(*m_editor);
-    QCOMPARE(m_window->centralWidget()->size(), QSize(449, 353));
-    QCOMPARE(Find<QPushButton>("cmdStart")->geometry(), QRect(264, 320, 81, 25));
-    QCOMPARE(Find<QPushButton>("cmdQuitter")->geometry(), QRect(360, 320, 81, 25));
-    QCOMPARE(Find<QLineEdit>("txtDiameter")->geometry(), QRect(184, 56, 40, 19));
-    QCOMPARE(Find<QLabel>("Status(1)")->geometry(), QRect(16, 32, 401, 17));
+    // As drawn, widened only by what the texts of this font need more than the drawing gave them
+    // (the thickness box's whole number): what ends at the right edge moves or stretches with it.
+    const int wider = m_window->centralWidget()->width() - 449;
+    QVERIFY(wider >= 0 && wider < 449 / 10);
+    QCOMPARE(m_window->centralWidget()->height(), 353);
+    QCOMPARE(Find<QPushButton>("cmdStart")->geometry(), QRect(264 + wider, 320, 81, 25));
+    QCOMPARE(Find<QPushButton>("cmdQuitter")->geometry(), QRect(360 + wider, 320, 81, 25));
+    // The diameter box at its place, or after its label where the label needs more room.
+    const QRect diameter = Find<QLineEdit>("txtDiameter")->geometry();
+    QCOMPARE(diameter.size(), QSize(40, 19));
+    QCOMPARE(diameter.y(), 56);
+    QVERIFY(diameter.x() >= 184 && diameter.x() > Find<QLabel>("Label1(0)")->geometry().right());
+    QCOMPARE(Find<QLabel>("Status(1)")->geometry(), QRect(16, 32, 401 + wider, 17));
+    QCOMPARE(Find<QPushButton>("cmdPreview")->geometry(), QRect(168 + wider, 320, 81, 25));
     QCOMPARE(Find<QLineEdit>("DesignName")->text(), QDir(m_folder->path()).filePath(QStringLiteral("DEMO.PCB")));
     QVERIFY(Find<QRadioButton>("optOrigin(0)")->isChecked());
     QVERIFY(Find<QRadioButton>("OptUnits(0)")->isChecked());
@@ -346,5 +355,5 @@ void DialogueWindowTest::firstActivationWithoutAnEditorShowsTheErrorAndEnds() {
 
 }  // namespace corvane
 
-QTEST_MAIN(corvane::DialogueWindowTest)
+CORVANE_QTEST_MAIN(corvane::DialogueWindowTest)
 #include "dialogue_window_test.moc"

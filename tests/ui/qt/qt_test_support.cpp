@@ -3,10 +3,26 @@
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include "standin/design_loader.h"
 
 namespace corvane {
+
+RunUntil::RunUntil(std::function<bool()> step) : m_step(std::move(step)) {
+    m_poll.setInterval(10);
+    connect(&m_poll, &QTimer::timeout, this, [this] {
+        if (m_done) return;
+        m_done = m_step();
+        if (m_done) m_poll.stop();
+    });
+    m_poll.start();
+}
+
+TestHome::TestHome() {
+    qputenv("HOME", m_home.path().toLocal8Bit());
+    QStandardPaths::setTestModeEnabled(true);
+}
 
 MessageBoxAnswerer::MessageBoxAnswerer(std::vector<QMessageBox::StandardButton> answers)
     : m_answers(std::move(answers)) {

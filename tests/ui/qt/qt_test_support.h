@@ -2,10 +2,14 @@
 // served by the stand-in editor with its files going to a folder of the test's own.
 #pragma once
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +25,40 @@ struct SeenMessageBox {
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// While it lives, runs `step` from the event loop every few milliseconds until the step says it
+// is done: how the tests act on a window or a dialog once it has come up, whatever the machine's
+// load. The step runs no more once it has returned true.
+class RunUntil final : public QObject {
+public:
+    explicit RunUntil(std::function<bool()> step);
+    bool done() const { return m_done; }
+
+private:
+    std::function<bool()> m_step;
+    QTimer m_poll;
+    bool m_done = false;
+};
+
+// The modal dialog of type Dialog once the window system has made it the active window (and its
+// keyboard focus settled), else nothing.
+template <typename Dialog>
+Dialog* ActiveModal() {
+    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible() || QApplication::activeWindow() != dialog) return nullptr;
+    return dialog;
+}
+
+// What every window test's main does before its tests: a home folder of its own (removed at the
+// end) and QStandardPaths' test mode, so that no dialog starts in, and no setting goes to, the
+// person's own folders.
+class TestHome {
+public:
+    TestHome();
+
+private:
+    QTemporaryDir m_home;
 };
 
 // While it lives, answers each message box that becomes modal with the next of `answers` and
@@ -63,3 +101,6 @@ std::unique_ptr<StandinLibrary> ExampleEditor(const QString& folder);
 std::unique_ptr<StandinLibrary> EditorFor(const std::string& description, const QString& folder);
 
 }  // namespace corvane
+
+// QTEST_MAIN with the test's own home folder, set before the application starts.
+#define CORVANE_QTEST_MAIN(TestObject) QTEST_MAIN_WRAPPER(TestObject, corvane::TestHome testHome; QTEST_MAIN_SETUP())

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_commit.h"
 #include "standin/design_loader.h"
 #include "standin/standin_library.h"
 #include "support/dialogue_harness.h"
@@ -33,11 +34,17 @@ constexpr const char* kNumbersOnly = "You must enter numerical values only!";
         if (!Open(design)) GTEST_SKIP() << "the window system activates no window here (no display)"; \
     } while (false)
 
+#define OPEN_OR_SKIP_WITH(design, designFile, files)                                   \
+    do {                                                                               \
+        if (!Open(design, designFile, files))                                          \
+            GTEST_SKIP() << "the window system activates no window here (no display)"; \
+    } while (false)
+
 class DialogueWindowTest : public ::testing::Test {
 protected:
     // Creates the window and runs Load; false when the window system did not activate it.
-    bool Open(const char* design) {
-        m_standin = std::make_unique<StandinLibrary>(ParseDesignDescription(design, "C:\\PCB\\TEST.PCB"));
+    bool Open(const char* design, const std::string& designFile = "C:\\PCB\\TEST.PCB", FileSeam* files = nullptr) {
+        m_standin = std::make_unique<StandinLibrary>(ParseDesignDescription(design, designFile));
         m_library = std::make_unique<testing::RecordingLibrary>(*m_standin);
         DialogueWindow::Options options;
         options.version = ProgramVersion();
@@ -46,9 +53,14 @@ protected:
             m_boxes.push_back(box.text);
             return MessageAnswer::Ok;
         };
-        m_window = std::make_unique<DialogueWindow>(::GetModuleHandleW(nullptr),
-                                                    DialogueEnvironment{*m_library, m_files, testing::FixedClock},
-                                                    std::move(options));
+        options.openPicture = [this](HWND, const std::string& path) {
+            m_opened.push_back(path);
+            return m_viewer;
+        };
+        m_window = std::make_unique<DialogueWindow>(
+            ::GetModuleHandleW(nullptr),
+            DialogueEnvironment{*m_library, files != nullptr ? *files : m_files, testing::FixedClock},
+            std::move(options));
         m_window->start();
         if (::GetActiveWindow() != m_window->hwnd()) return false;
         m_quitWhileOpening = !Pump();
@@ -99,6 +111,9 @@ protected:
     std::unique_ptr<testing::RecordingLibrary> m_library;
     testing::MemoryFiles m_files;
     std::vector<std::string> m_boxes;
+    // The pictures the Preview button asked the shell to open, and what the shell answers.
+    std::vector<std::string> m_opened;
+    ViewerOutcome m_viewer = ViewerOutcome::opened;
     std::unique_ptr<DialogueWindow> m_window;
     bool m_quitWhileOpening = false;
 };
@@ -176,6 +191,41 @@ TEST_F(DialogueWindowTest, StartRunsOnceAndPassesTheFocusOn) {
     EXPECT_EQ(::GetFocus(), Quitter());
     EXPECT_EQ(::GetMenuState(::GetSubMenu(::GetMenu(m_window->hwnd()), 0), 200, MF_BYCOMMAND) & MF_GRAYED,
               static_cast<UINT>(MF_GRAYED));
+}
+
+// Preview: before a run there is nothing to draw; after it the picture is written as board.svg
+// beside the files and the shell is asked to open it, and the status says when no program is
+// registered for it. The design lies in a folder of the test's own, as the files are read back.
+TEST_F(DialogueWindowTest, PreviewWritesThePictureBesideTheFilesAndOpensIt) {
+    wchar_t temporary[MAX_PATH];
+    ASSERT_GT(::GetTempPathW(MAX_PATH, temporary), 0u);
+    const std::string folder = SystemFromWide(temporary) + "corvane-preview-" + std::to_string(::GetCurrentProcessId());
+    ::CreateDirectoryW(WideFromSystem(folder).c_str(), nullptr);
+    DiskFileSeam disk;
+    OPEN_OR_SKIP_WITH(kDesign, folder + "\\TEST.PCB", &disk);
+    const std::string picture = folder + "\\board.svg";
+    HWND preview = Control(115);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(ControlText(preview), "&Preview");
+
+    ::SendMessageW(m_window->hwnd(), WM_COMMAND, MAKEWPARAM(115, BN_CLICKED), reinterpret_cast<LPARAM>(preview));
+    Pump();
+    EXPECT_TRUE(m_opened.empty());
+    EXPECT_EQ(ControlText(Control(110)), "No preview yet: Start writes the files it is drawn from.");
+
+    ::SendMessageW(m_window->hwnd(), WM_COMMAND, MAKEWPARAM(113, BN_CLICKED), reinterpret_cast<LPARAM>(Start()));
+    Pump();
+    m_viewer = ViewerOutcome::noViewer;
+    ::SendMessageW(m_window->hwnd(), WM_COMMAND, MAKEWPARAM(115, BN_CLICKED), reinterpret_cast<LPARAM>(preview));
+    Pump();
+    EXPECT_EQ(m_opened, std::vector<std::string>{picture});
+    EXPECT_EQ(::GetFileAttributesW(WideFromSystem(picture).c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(ControlText(Control(110)), "Picture saved as " + picture);
+    EXPECT_EQ(ControlText(Control(111)), "No program is registered to show SVG pictures: open it with a web browser.");
+    for (const char* name : {"\\board.svg", "\\TEST.BRD", "\\TEST.LIB"}) {
+        ::DeleteFileW(WideFromSystem(folder + name).c_str());
+    }
+    ::RemoveDirectoryW(WideFromSystem(folder).c_str());
 }
 
 // Coming back from the About box is an activation: the design is read again.
