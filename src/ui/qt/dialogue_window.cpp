@@ -35,8 +35,9 @@ constexpr Qt::WindowFlags kFixedSingleBorder = Qt::Window | Qt::MSWindowsFixedSi
 constexpr int kEnterKeyCode = 13;
 constexpr int kTimerIntervalMs = 1000;
 constexpr qint64 kStatusRepaintMs = 100;
-// The thickness box holds a board's thickness in mils with six decimals whole (a 1.6 mm board).
-const QString kThicknessSample = QStringLiteral("62.992126");
+// The thickness box shows a thickness as the window writes it whole: up to 15 significant digits
+// after a blank, as for a 3.2 mm board (a 1.6 mm board gives " 62.992125984252").
+const QString kThicknessSample = QStringLiteral(" 125.984251968504");
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 

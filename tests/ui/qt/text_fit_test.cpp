@@ -117,8 +117,8 @@ void TextFitTest::everyTextShowsWhole_data() {
 void TextFitTest::everyTextShowsWhole() {
     QFETCH(QFont, font);
     m_window->setFont(font);
-    // The thickness of a 1.6 mm board, as a person types it.
-    m_window->findChild<QLineEdit*>(QStringLiteral("txtPCBThickness"))->setText(QStringLiteral("62.992126"));
+    // The thickness of a 3.2 mm board, as the window writes it from the design: 15 digits.
+    m_window->findChild<QLineEdit*>(QStringLiteral("txtPCBThickness"))->setText(QStringLiteral(" 125.984251968504"));
 
     int checked = 0;
     for (QWidget* widget : m_window->centralWidget()->findChildren<QWidget*>()) {
