@@ -31,3 +31,5 @@ set(CORVANE_TIME_FACTOR 10 CACHE STRING "How many times the native time limits t
 # No Qt for 32 bits; GoogleTest is built from the sources of Debian's googletest package.
 set(CORVANE_BUILD_QT OFF CACHE BOOL "Build the Qt desktop program when Qt 6 is found")
 set(CORVANE_GOOGLETEST_FROM_SOURCE ON CACHE BOOL "Build GoogleTest from /usr/src/googletest")
+# OpenCASCADE is not built for this target: VRML models only.
+set(CORVANE_WITH_OCCT OFF CACHE BOOL "Read STEP models through OpenCASCADE")

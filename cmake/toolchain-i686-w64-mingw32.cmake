@@ -45,3 +45,5 @@ endif()
 
 # No Qt for the cross compiler: the desktop program is not built for Windows.
 set(CORVANE_BUILD_QT OFF CACHE BOOL "Build the Qt desktop program when Qt 6 is found")
+# OpenCASCADE is not built for this target: VRML models only.
+set(CORVANE_WITH_OCCT OFF CACHE BOOL "Read STEP models through OpenCASCADE")

@@ -2,6 +2,7 @@
 // placed as KiCad places it, and measured as its highest point above the surface the part sits on.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,16 +19,16 @@ struct ModelPlacement {
 };
 
 struct ModelRequest {
-    std::string path;           // resolved, absolute path of the model file as the board names it
+    std::string path;  // resolved, absolute path of the model file as the board names it
     ModelPlacement placement;
 };
 
 enum class ModelOutcome {
-    height,          // heightMm holds the highest point above the mounting surface (> 0)
-    insideBoard,     // the model lies wholly at or below the surface: it gives no height
-    notFound,        // neither the file nor the one with the other extension (.wrl <-> .step/.stp) exists
-    unreadable,      // cannot be opened/read, too large, or malformed (detail says why, with file and place)
-    unsupported,     // a STEP-only model in a build without OpenCASCADE (detail says so)
+    height,       // heightMm holds the highest point above the mounting surface (> 0)
+    insideBoard,  // the model lies wholly at or below the surface: it gives no height
+    notFound,     // neither the file nor the one with the other extension (.wrl <-> .step/.stp) exists
+    unreadable,   // cannot be opened/read, too large, or malformed (detail says why, with file and place)
+    unsupported,  // a STEP-only model in a build without OpenCASCADE (detail says so)
 };
 
 struct ModelAnswer {
@@ -38,9 +39,14 @@ struct ModelAnswer {
 };
 
 struct ModelOptions {
-    std::string cacheFolder;            // empty: no cache. The caller passes DefaultModelCacheFolder().
+    std::string cacheFolder;                         // empty: no cache. The caller passes DefaultModelCacheFolder().
     std::function<void(const std::string&)> notice;  // each problem file named once per run
+    // Called with each model file just before it is read (not for answers from the cache).
+    std::function<void(const std::string&)> onFileRead;
 };
+
+// A model file larger than this is unreadable.
+inline constexpr std::uint64_t kModelFileMaxBytes = 256ULL << 20;
 
 // The cache folder: $XDG_CACHE_HOME/corvane, else ~/.cache/corvane; empty when neither is known.
 std::string DefaultModelCacheFolder();

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Builds the four libFuzzer targets with clang 14, AddressSanitizer and UndefinedBehaviorSanitizer:
-# design_loader_fuzz, kicad_board_fuzz, record_decoder_fuzz and whole_run_fuzz.
+# Builds the libFuzzer targets with clang 14, AddressSanitizer and UndefinedBehaviorSanitizer:
+# design_loader_fuzz, kicad_board_fuzz, record_decoder_fuzz, whole_run_fuzz and vrml_reader_fuzz.
 #
 #   tests/fuzz/build_fuzz_targets.sh [build folder]      (default: build-fuzz)
 #
@@ -12,8 +12,9 @@ out=${1:-"$root/build-fuzz"}
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
     -DCORVANE_BUILD_FUZZ=ON -DCORVANE_BUILD_TESTS=OFF -DCORVANE_BUILD_QT=OFF >/dev/null
-cmake --build "$out" -j2 --target design_loader_fuzz kicad_board_fuzz record_decoder_fuzz whole_run_fuzz
-for name in design_loader kicad_board record_decoder whole_run; do
+cmake --build "$out" -j2 --target design_loader_fuzz kicad_board_fuzz record_decoder_fuzz whole_run_fuzz \
+    vrml_reader_fuzz
+for name in design_loader kicad_board record_decoder whole_run vrml_reader; do
   ln -sf "tests/fuzz/${name}_fuzz" "$out/${name}_fuzz"
   mkdir -p "$out/${name}_corpus"
 done

@@ -1,0 +1,42 @@
+#include "models/height_direction.h"
+
+#include <cmath>
+
+namespace corvane {
+
+void SineCosineDegrees(double degrees, double& sine, double& cosine) {
+    double reduced = std::fmod(degrees, 360.0);
+    if (reduced < 0) reduced += 360.0;
+    if (reduced == 0) {
+        sine = 0, cosine = 1;
+    } else if (reduced == 90) {
+        sine = 1, cosine = 0;
+    } else if (reduced == 180) {
+        sine = 0, cosine = -1;
+    } else if (reduced == 270) {
+        sine = -1, cosine = 0;
+    } else {
+        const double radians = reduced * (3.14159265358979323846 / 180.0);
+        sine = std::sin(radians);
+        cosine = std::cos(radians);
+    }
+}
+
+HeightDirection DirectionOf(const ModelPlacement& placement, double millimetresPerUnit) {
+    // The third row of Rz(a) * Ry(b) * Rx(c) is (-sin b, cos b sin c, cos b cos c), whatever a is;
+    // KiCad turns by the negated angles: b = -ry, c = -rx.
+    double sinB = 0, cosB = 1, sinC = 0, cosC = 1;
+    SineCosineDegrees(-placement.rotateDegrees[1], sinB, cosB);
+    SineCosineDegrees(-placement.rotateDegrees[0], sinC, cosC);
+    HeightDirection direction;
+    direction.along = {-sinB * placement.scale[0] * millimetresPerUnit,
+                       cosB * sinC * placement.scale[1] * millimetresPerUnit,
+                       cosB * cosC * placement.scale[2] * millimetresPerUnit};
+    for (double& component : direction.along) {
+        if (component == 0) component = 0;  // -0 and +0 name one direction
+    }
+    direction.offsetMm = placement.offsetMm[2];
+    return direction;
+}
+
+}  // namespace corvane

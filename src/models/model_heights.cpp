@@ -1,0 +1,268 @@
+#include "models/model_heights.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <new>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+#include "models/height_cache.h"
+#include "models/height_direction.h"
+#include "models/step_reader.h"
+#include "models/vrml_reader.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Format { vrml, step, other };
+
+std::string LowerExtension(const std::string& path) {
+    std::string extension = fs::path(path).extension().string();
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return extension;
+}
+
+Format FormatOf(const std::string& path) {
+    const std::string extension = LowerExtension(path);
+    if (extension == ".wrl") return Format::vrml;
+    if (extension == ".step" || extension == ".stp") return Format::step;
+    return Format::other;
+}
+
+std::string MebibytesText(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+// Which file answers a request, or why none does.
+struct Resolution {
+    ModelOutcome outcome = ModelOutcome::height;  // height: fileUsed is to be read
+    std::string fileUsed;
+    std::string detail;
+};
+
+bool IsFile(const std::string& path, bool& isOther) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    isOther = !error && fs::exists(status) && !fs::is_regular_file(status);
+    return !error && fs::is_regular_file(status);
+}
+
+Resolution Resolve(const std::string& path) {
+    Resolution resolution;
+    const Format format = FormatOf(path);
+    if (format == Format::other) {
+        resolution.outcome = ModelOutcome::unreadable;
+        resolution.detail =
+            path + ": a " +
+            (LowerExtension(path).empty() ? "model without extension" : LowerExtension(path) + " model") +
+            " is not read (only .wrl, .step and .stp)";
+        return resolution;
+    }
+    // The named file first, then the same name with the other extension: KiCad's library ships
+    // every model both ways.
+    const fs::path stem = fs::path(path).replace_extension();
+    std::vector<std::string> candidates{path};
+    if (format == Format::vrml) {
+        candidates.push_back(stem.string() + ".step");
+        candidates.push_back(stem.string() + ".stp");
+    } else {
+        candidates.push_back(stem.string() + ".wrl");
+    }
+    std::string stepOnly;
+    for (const std::string& candidate : candidates) {
+        bool isOther = false;
+        if (!IsFile(candidate, isOther)) {
+            if (isOther && candidate == path) {
+                resolution.outcome = ModelOutcome::unreadable;
+                resolution.detail = path + ": not a regular file";
+                return resolution;
+            }
+            continue;
+        }
+        if (FormatOf(candidate) == Format::step && !StepModelsSupported()) {
+            if (stepOnly.empty()) stepOnly = candidate;
+            continue;
+        }
+        resolution.fileUsed = candidate;
+        return resolution;
+    }
+    if (!stepOnly.empty()) {
+        resolution.outcome = ModelOutcome::unsupported;
+        resolution.fileUsed = "";
+        resolution.detail = stepOnly +
+                            ": a STEP model with no .wrl beside it, and this build reads only VRML models (it has no "
+                            "OpenCASCADE)";
+        return resolution;
+    }
+    resolution.outcome = ModelOutcome::notFound;
+    resolution.detail = path + ": model file not found (nor " + candidates[1] +
+                        (candidates.size() > 2 ? " nor " + candidates[2] : std::string()) + ")";
+    return resolution;
+}
+
+using Direction = std::array<double, 3>;
+
+// The highest point along each direction of one model file, read now.
+// `size` is the file's size when examined: a file that has grown since is read only that far
+// and then found malformed or refused.
+CachedHeights ReadModel(const std::string& path, std::uint64_t size, Format format,
+                        const std::vector<Direction>& directions) {
+    CachedHeights heights;
+    if (format == Format::step) {
+        const StepMaxima measured = MeasureStepModel(path, directions);
+        heights.error = measured.error;
+        for (std::size_t i = 0; heights.error.empty() && i < directions.size(); ++i) {
+            heights.highest.push_back({directions[i], measured.maxima[i]});
+        }
+        return heights;
+    }
+    try {
+        std::ifstream in(path, std::ios::binary);
+        std::string text(static_cast<std::size_t>(std::min(size, kModelFileMaxBytes)), '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        if (in.bad() || !in.is_open()) {
+            heights.error = path + ": cannot be read";
+            return heights;
+        }
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        const VrmlModel model = ReadVrml(text, path);
+        heights.error = model.error;
+        if (!heights.error.empty()) return heights;
+        for (const Direction& d : directions) {
+            double highest = -HUGE_VAL;
+            for (const ModelPoint& p : model.points) highest = std::max(highest, d[0] * p.x + d[1] * p.y + d[2] * p.z);
+            heights.highest.push_back({d, highest});
+        }
+    } catch (const std::bad_alloc&) {
+        heights.highest.clear();
+        heights.error = path + ": too large to read into memory";
+    }
+    return heights;
+}
+
+const double* Find(const CachedHeights& heights, const Direction& d) {
+    for (const auto& [direction, highest] : heights.highest) {
+        if (direction == d) return &highest;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string DefaultModelCacheFolder() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    // A relative XDG_CACHE_HOME is invalid and passed over, as the XDG rules say.
+    if (xdg != nullptr && *xdg != '\0' && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "corvane").string();
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') return (fs::path(home) / ".cache" / "corvane").string();
+    return "";
+}
+
+std::vector<ModelAnswer> MeasureModels(const std::vector<ModelRequest>& requests, const ModelOptions& options) {
+    std::vector<ModelAnswer> answers(requests.size());
+    const HeightCache cache(options.cacheFolder);
+    std::set<std::string> noticed;
+    auto notice = [&](const std::string& key, const std::string& detail) {
+        if (options.notice && noticed.insert(key).second) options.notice(detail);
+    };
+
+    // Each distinct path resolved once; the requests grouped by the file that answers them.
+    std::unordered_map<std::string, Resolution> resolved;
+    std::vector<std::string> fileOrder;
+    std::map<std::string, std::vector<std::size_t>> byFile;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        auto found = resolved.find(requests[i].path);
+        if (found == resolved.end()) found = resolved.emplace(requests[i].path, Resolve(requests[i].path)).first;
+        const Resolution& resolution = found->second;
+        if (resolution.outcome != ModelOutcome::height) {
+            answers[i].outcome = resolution.outcome;
+            answers[i].detail = resolution.detail;
+            notice(requests[i].path, resolution.detail);
+            continue;
+        }
+        auto& group = byFile[resolution.fileUsed];
+        if (group.empty()) fileOrder.push_back(resolution.fileUsed);
+        group.push_back(i);
+    }
+
+    for (const std::string& file : fileOrder) {
+        const std::vector<std::size_t>& members = byFile[file];
+        const Format format = FormatOf(file);
+        const double unit = format == Format::vrml ? 2.54 : 1.0;
+        std::vector<HeightDirection> placed;
+        std::vector<Direction> wanted;
+        for (const std::size_t i : members) {
+            placed.push_back(DirectionOf(requests[i].placement, unit));
+            if (std::find(wanted.begin(), wanted.end(), placed.back().along) == wanted.end()) {
+                wanted.push_back(placed.back().along);
+            }
+        }
+
+        CachedHeights heights;
+        const std::optional<ModelFileStamp> stamp = StampOf(file);
+        if (!stamp) {
+            heights.error = file + ": cannot be examined";
+        } else if (stamp->size > kModelFileMaxBytes) {
+            heights.error = file + ": " + MebibytesText(stamp->size) + ", larger than the " +
+                            MebibytesText(kModelFileMaxBytes) + " a model may have";
+        } else {
+            const std::optional<CachedHeights> cached = cache.load(*stamp);
+            std::vector<Direction> missing;
+            if (!cached || cached->error.empty()) {
+                for (const Direction& d : wanted) {
+                    if (!cached || Find(*cached, d) == nullptr) missing.push_back(d);
+                }
+            }
+            if (cached) heights = *cached;
+            if (!missing.empty()) {
+                if (options.onFileRead) options.onFileRead(file);
+                const CachedHeights read = ReadModel(file, stamp->size, format, missing);
+                if (!read.error.empty()) {
+                    heights = read;
+                    cache.store(*stamp, heights);
+                } else {
+                    heights.highest.insert(heights.highest.end(), read.highest.begin(), read.highest.end());
+                    CachedHeights kept = heights;
+                    if (kept.highest.size() > kCachedDirectionsMax) {
+                        kept.highest.erase(kept.highest.begin(),
+                                           kept.highest.end() - static_cast<std::ptrdiff_t>(kCachedDirectionsMax));
+                    }
+                    cache.store(*stamp, kept);
+                }
+            }
+        }
+
+        for (std::size_t k = 0; k < members.size(); ++k) {
+            ModelAnswer& answer = answers[members[k]];
+            answer.fileUsed = file;
+            if (!heights.error.empty()) {
+                answer.outcome = ModelOutcome::unreadable;
+                answer.detail = heights.error;
+                notice(file, heights.error);
+                continue;
+            }
+            const double* highest = Find(heights, placed[k].along);
+            assert(highest != nullptr);  // every direction wanted was cached or read
+            if (highest == nullptr) {
+                answer.outcome = ModelOutcome::unreadable;
+                answer.detail = file + ": no height was measured";
+                continue;
+            }
+            const double top = placed[k].offsetMm + *highest;
+            answer.outcome = top > 0 ? ModelOutcome::height : ModelOutcome::insideBoard;
+            answer.heightMm = top > 0 ? top : 0.0;
+        }
+    }
+    return answers;
+}
+
+}  // namespace corvane

@@ -1,0 +1,278 @@
+#include "models/model_heights.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "models/height_cache.h"
+#include "models/model_files.h"
+#include "support/temp_folder.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PutFile;
+using testing::ScratchFolder;
+using testing::WholeFile;
+
+// The test box, in VRML units: 2 x 3 x 0.5, standing on the surface, off-centre so that every
+// turn shows its direction. In millimetres: x -1.27..3.81, y -2.54..5.08, z 0..1.27.
+constexpr double kBox[6] = {-0.5, -1, 0, 1.5, 2, 0.5};
+
+// Model files written some time ago: the cache trusts a file's time only once it is settled.
+void Settle(const std::string& path, int minutesAgo = 60) {
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(minutesAgo));
+}
+
+void WriteBox(const std::string& path, double scale = 1) {
+    const double* b = kBox;
+    if (fs::path(path).extension() == ".wrl") {
+        PutFile(path, testing::VrmlBox(b[0], b[1], b[2] * scale, b[3], b[4], b[5] * scale));
+    } else {
+        testing::WriteStepBox(path, b[0] * 2.54, b[1] * 2.54, b[2] * 2.54 * scale, b[3] * 2.54, b[4] * 2.54,
+                              b[5] * 2.54 * scale);
+    }
+    Settle(path);
+}
+
+ModelPlacement Placement(std::array<double, 3> offset, std::array<double, 3> scale, std::array<double, 3> rotate) {
+    ModelPlacement placement;
+    for (int i = 0; i < 3; ++i) {
+        placement.offsetMm[i] = offset[i];
+        placement.scale[i] = scale[i];
+        placement.rotateDegrees[i] = rotate[i];
+    }
+    return placement;
+}
+
+// --- Placements: one table, the box as VRML and as STEP -----------------------------------------
+
+struct PlacementCase {
+    const char* name;
+    ModelPlacement placement;
+    double heightMm;  // 0: the model stays at or below the surface
+};
+
+class PlacementTest : public ::testing::TestWithParam<std::tuple<const char*, PlacementCase>> {};
+
+TEST_P(PlacementTest, HeightIsTheHighestPlacedPoint) {
+    const std::string extension = std::get<0>(GetParam());
+    const PlacementCase& c = std::get<1>(GetParam());
+    if (extension != ".wrl" && !testing::CanWriteStep()) GTEST_SKIP() << "this build reads no STEP models";
+    ScratchFolder folder("placement");
+    const std::string path = folder.file("box" + extension);
+    WriteBox(path);
+    const std::vector<ModelAnswer> answers = MeasureModels({{path, c.placement}}, {});
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].fileUsed, path);
+    if (c.heightMm == 0) {
+        EXPECT_EQ(answers[0].outcome, ModelOutcome::insideBoard) << answers[0].detail;
+    } else {
+        ASSERT_EQ(answers[0].outcome, ModelOutcome::height) << answers[0].detail;
+        EXPECT_NEAR(answers[0].heightMm, c.heightMm, extension == ".wrl" ? 1e-12 : 1e-6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Box, PlacementTest,
+    ::testing::Combine(
+        ::testing::Values(".wrl", ".step"),
+        ::testing::Values(PlacementCase{"as_placed", Placement({0, 0, 0}, {1, 1, 1}, {0, 0, 0}), 1.27},
+                          PlacementCase{"offset_up", Placement({0, 0, 1}, {1, 1, 1}, {0, 0, 0}), 2.27},
+                          PlacementCase{"offset_sideways", Placement({5, -3, 0}, {1, 1, 1}, {0, 0, 0}), 1.27},
+                          PlacementCase{"offset_into_the_board", Placement({0, 0, -2}, {1, 1, 1}, {0, 0, 0}), 0},
+                          PlacementCase{"scale_z", Placement({0, 0, 0}, {1, 1, 2}, {0, 0, 0}), 2.54},
+                          PlacementCase{"scale_xy", Placement({0, 0, 0}, {3, 3, 1}, {0, 0, 0}), 1.27},
+                          PlacementCase{"mirrored_in_z", Placement({0, 0, 0}, {1, 1, -1}, {0, 0, 0}), 0},
+                          PlacementCase{"rotate_z", Placement({0, 0, 0}, {1, 1, 1}, {0, 0, 37}), 1.27},
+                          // KiCad turns by the negated angle: +90 about X takes +Y down, -Y up.
+                          PlacementCase{"rotate_x_90", Placement({0, 0, 0}, {1, 1, 1}, {90, 0, 0}), 2.54},
+                          PlacementCase{"rotate_x_minus_90", Placement({0, 0, 0}, {1, 1, 1}, {-90, 0, 0}), 5.08},
+                          PlacementCase{"rotate_x_45", Placement({0, 0, 0}, {1, 1, 1}, {45, 0, 0}),
+                                        3.81 / std::sqrt(2.0)},
+                          PlacementCase{"rotate_x_180", Placement({0, 0, 0}, {1, 1, 1}, {180, 0, 0}), 0},
+                          PlacementCase{"rotate_x_180_lifted", Placement({0, 0, 1.5}, {1, 1, 1}, {180, 0, 0}), 1.5},
+                          // +90 about Y takes +X up.
+                          PlacementCase{"rotate_y_90", Placement({0, 0, 0}, {1, 1, 1}, {0, 90, 0}), 3.81},
+                          PlacementCase{"rotate_y_minus_90", Placement({0, 0, 0}, {1, 1, 1}, {0, -90, 0}), 1.27},
+                          // X is turned first, then Y: +X ends up; the other order would raise -Y (2.54).
+                          PlacementCase{"rotate_x_then_y", Placement({0, 0, 0}, {1, 1, 1}, {90, 90, 0}), 3.81},
+                          PlacementCase{"rotate_x_and_z", Placement({0, 0, 0}, {1, 1, 1}, {90, 0, 90}), 2.54},
+                          // Scale acts before the turns, the offset after them.
+                          PlacementCase{"scale_turn_and_offset", Placement({7, 7, 1}, {2, 1, 1}, {90, 90, 0}), 8.62},
+                          PlacementCase{"scale_y_turned_up", Placement({0, 0, 0}, {1, 2, 1}, {90, 0, 0}), 5.08})),
+    [](const auto& named) { return std::string(std::get<0>(named.param) + 1) + "_" + std::get<1>(named.param).name; });
+
+// --- Which file answers -------------------------------------------------------------------------
+
+TEST(ModelFiles, TheOtherExtensionStandsInForAMissingFile) {
+    ScratchFolder folder("other-extension");
+    WriteBox(folder.file("a.wrl"));
+    std::vector<ModelRequest> requests{{folder.file("a.step"), {}}, {folder.file("a.stp"), {}}};
+    if (testing::CanWriteStep()) {
+        WriteBox(folder.file("b.step"));
+        requests.push_back({folder.file("b.wrl"), {}});
+    }
+    int reads = 0;
+    ModelOptions options;
+    options.onFileRead = [&](const std::string&) { ++reads; };
+    const std::vector<ModelAnswer> answers = MeasureModels(requests, options);
+    EXPECT_EQ(answers[0].fileUsed, folder.file("a.wrl"));
+    EXPECT_EQ(answers[1].fileUsed, folder.file("a.wrl"));
+    for (const ModelAnswer& answer : answers) {
+        EXPECT_EQ(answer.outcome, ModelOutcome::height) << answer.detail;
+        EXPECT_NEAR(answer.heightMm, 1.27, 1e-6);
+    }
+    if (testing::CanWriteStep()) {
+        EXPECT_EQ(answers[2].fileUsed, folder.file("b.step"));
+    }
+    EXPECT_EQ(reads, static_cast<int>(requests.size()) - 1);  // a.wrl once for both requests
+}
+
+TEST(ModelFiles, EachFileIsReadOncePerRun) {
+    ScratchFolder folder("read-once");
+    WriteBox(folder.file("a.wrl"));
+    WriteBox(folder.file("b.wrl"), 2);
+    std::vector<std::string> read;
+    ModelOptions options;
+    options.onFileRead = [&](const std::string& file) { read.push_back(file); };
+    const std::vector<ModelAnswer> answers =
+        MeasureModels({{folder.file("a.wrl"), Placement({0, 0, 0}, {1, 1, 1}, {90, 0, 0})},
+                       {folder.file("b.wrl"), {}},
+                       {folder.file("a.wrl"), Placement({0, 0, 1}, {1, 1, 1}, {0, 0, 0})},
+                       {folder.file("a.wrl"), Placement({0, 0, 0}, {1, 1, 1}, {0, 90, 0})}},
+                      options);
+    EXPECT_EQ(read, (std::vector<std::string>{folder.file("a.wrl"), folder.file("b.wrl")}));
+    const double expected[4] = {2.54, 2.54, 2.27, 3.81};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(answers[i].heightMm, expected[i], 1e-12) << i;
+}
+
+struct ProblemCase {
+    const char* name;
+    std::function<std::string(const ScratchFolder&)> make;  // writes what is needed, gives the path asked
+    ModelOutcome outcome;
+    std::function<std::string(const ScratchFolder&)> detail;
+};
+
+class ModelProblemTest : public ::testing::TestWithParam<ProblemCase> {};
+
+TEST_P(ModelProblemTest, IsAnsweredAndNamedOnce) {
+    ScratchFolder folder("problem");
+    const std::string path = GetParam().make(folder);
+    std::vector<std::string> notices;
+    ModelOptions options;
+    options.notice = [&](const std::string& text) { notices.push_back(text); };
+    const std::vector<ModelAnswer> answers =
+        MeasureModels({{path, {}}, {path, Placement({0, 0, 9}, {1, 1, 1}, {})}}, options);
+    const std::string detail = GetParam().detail(folder);
+    for (const ModelAnswer& answer : answers) {
+        EXPECT_EQ(answer.outcome, GetParam().outcome);
+        EXPECT_EQ(answer.detail, detail);
+    }
+    EXPECT_EQ(notices, std::vector<std::string>{detail});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ModelProblemTest,
+    ::testing::Values(
+        ProblemCase{"not_found", [](const ScratchFolder& f) { return f.file("gone.step"); }, ModelOutcome::notFound,
+                    [](const ScratchFolder& f) {
+                        return f.file("gone.step") + ": model file not found (nor " + f.file("gone.wrl") + ")";
+                    }},
+        ProblemCase{
+            "malformed",
+            [](const ScratchFolder& f) {
+                PutFile(f.file("bad.wrl"),
+                        "#VRML V2.0 utf8\nShape { geometry PointSet {\n coord Coordinate { point [1 2 x] } } }");
+                return f.file("bad.wrl");
+            },
+            ModelOutcome::unreadable,
+            [](const ScratchFolder& f) { return f.file("bad.wrl") + ":3: expected a number in point, found 'x'"; }},
+        ProblemCase{"too_large",
+                    [](const ScratchFolder& f) {
+                        PutFile(f.file("huge.wrl"), "#VRML V2.0 utf8\n");
+                        fs::resize_file(f.file("huge.wrl"), (257ULL << 20));  // sparse: no disk used
+                        return f.file("huge.wrl");
+                    },
+                    ModelOutcome::unreadable,
+                    [](const ScratchFolder& f) {
+                        return f.file("huge.wrl") + ": 257 MiB, larger than the 256 MiB a model may have";
+                    }},
+        ProblemCase{"a_folder",
+                    [](const ScratchFolder& f) {
+                        fs::create_directory(f.file("folder.wrl"));
+                        return f.file("folder.wrl");
+                    },
+                    ModelOutcome::unreadable,
+                    [](const ScratchFolder& f) { return f.file("folder.wrl") + ": not a regular file"; }},
+        ProblemCase{"another_format",
+                    [](const ScratchFolder& f) {
+                        PutFile(f.file("part.igs"), "x");
+                        return f.file("part.igs");
+                    },
+                    ModelOutcome::unreadable,
+                    [](const ScratchFolder& f) {
+                        return f.file("part.igs") + ": a .igs model is not read (only .wrl, .step and .stp)";
+                    }}),
+    [](const auto& named) { return std::string(named.param.name); });
+
+TEST(ModelFiles, AStepOnlyModelWithoutOpenCascadeIsUnsupported) {
+    if (testing::CanWriteStep()) GTEST_SKIP() << "this build reads STEP models";
+    ScratchFolder folder("step-only");
+    PutFile(folder.file("only.step"), "ISO-10303-21;\n");
+    PutFile(folder.file("both.step"), "ISO-10303-21;\n");
+    WriteBox(folder.file("both.wrl"));
+    const std::vector<ModelAnswer> answers =
+        MeasureModels({{folder.file("only.step"), {}}, {folder.file("both.step"), {}}}, {});
+    EXPECT_EQ(answers[0].outcome, ModelOutcome::unsupported);
+    EXPECT_EQ(answers[0].detail, folder.file("only.step") +
+                                     ": a STEP model with no .wrl beside it, and this build reads only VRML models (it "
+                                     "has no OpenCASCADE)");
+    EXPECT_EQ(answers[1].outcome, ModelOutcome::height);
+    EXPECT_EQ(answers[1].fileUsed, folder.file("both.wrl"));
+}
+
+// --- STEP over the exact shape ------------------------------------------------------------------
+
+struct CylinderCase {
+    const char* name;
+    ModelPlacement placement;
+    double heightMm;
+};
+
+class StepCylinderTest : public ::testing::TestWithParam<CylinderCase> {};
+
+TEST_P(StepCylinderTest, HeightIsThatOfTheExactSurface) {
+    if (!testing::CanWriteStep()) GTEST_SKIP() << "this build reads no STEP models";
+    ScratchFolder folder("cylinder");
+    testing::WriteStepCylinder(folder.file("c.step"), 1.0, 3.0);
+    const std::vector<ModelAnswer> answers = MeasureModels({{folder.file("c.step"), GetParam().placement}}, {});
+    ASSERT_EQ(answers[0].outcome, ModelOutcome::height) << answers[0].detail;
+    EXPECT_NEAR(answers[0].heightMm, GetParam().heightMm, 1e-4);
+}
+
+// A cylinder of radius 1 and height 3 tilted by t about X reaches 3 cos t + sin t: the top
+// rim, not a corner of a box around it, and not a facet of a triangulation.
+INSTANTIATE_TEST_SUITE_P(Tilted, StepCylinderTest,
+                         ::testing::Values(CylinderCase{"upright", Placement({0, 0, 0}, {1, 1, 1}, {0, 0, 0}), 3},
+                                           CylinderCase{"tilted_30", Placement({0, 0, 0}, {1, 1, 1}, {30, 0, 0}),
+                                                        3 * std::cos(M_PI / 6) + 0.5},
+                                           CylinderCase{"tilted_10_about_y",
+                                                        Placement({0, 0, 0}, {1, 1, 1}, {0, 10, 0}),
+                                                        3 * std::cos(M_PI / 18) + std::sin(M_PI / 18)},
+                                           CylinderCase{"lying", Placement({0, 0, 0}, {1, 1, 1}, {0, 90, 0}), 1}),
+                         [](const auto& named) { return std::string(named.param.name); });
+
+}  // namespace
+}  // namespace corvane
