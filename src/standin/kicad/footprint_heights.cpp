@@ -275,7 +275,8 @@ ModelPathResolver::Resolved ModelPathResolver::resolve(std::string_view path) {
     const std::string expanded = expand(path, 0, resolved.unknownVariable);
     fs::path file(expanded);
     if (file.is_relative()) file = fs::path(m_boardFolder) / file;
-    resolved.path = file.lexically_normal().string();
+    // With "/" between folders on every system, as the board writes its paths.
+    resolved.path = file.lexically_normal().generic_string();
     return resolved;
 }
 
