@@ -12,11 +12,14 @@ _corvane_cli() {
         --check-format) mapfile -t COMPREPLY < <(compgen -W 'text json' -- "$cur"); return ;;
         --tables) mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
         --preview) _corvane_files 'svg'; return ;;
-        --thickness | --min-hole | --select) COMPREPLY=(); return ;;
+        --heights) _corvane_files 'csv|txt|tsv'; return ;;
+        --heights-report) _corvane_files 'csv'; return ;;
+        --thickness | --min-hole | --select | --model-path) COMPREPLY=(); return ;;
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '--units --origin --thickness --min-hole --pin1 --answer --select
-            --tables --check --check-format --preview --help --version' -- "$cur")
+            --tables --check --check-format --preview --model-path --heights --heights-report --help
+            --version' -- "$cur")
         return
     fi
     # Design files: KiCad boards and design descriptions.

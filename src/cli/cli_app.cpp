@@ -113,6 +113,29 @@ int RunConnected(Dialogue& dialogue, const CliView& view, const CliOptions& opti
     return view.dbxErrorShown() ? ExitCode(ExitStatus::editorErrors) : checked;
 }
 
+// The heights report of a KiCad board, written before the conversion: a report that cannot be
+// written ends the run before any IDF file is touched. Returns 0, or the exit status.
+int WriteHeightsReport(const CliOptions& options, const OpenedEditor& editor, CliEnvironment& environment) {
+    const bool heightOptions = options.heightsReport || options.heightsTable || !options.modelPaths.empty();
+    if (options.designPath.empty() && heightOptions) {
+        environment.err << "note: --model-path, --heights and --heights-report apply to KiCad boards only and are "
+                           "passed over\n";
+        return 0;
+    }
+    if (!options.heightsReport) return 0;
+    if (editor.heightReport.empty()) {
+        environment.err << "note: " << options.designPath
+                        << ": --heights-report applies to KiCad boards only; no report is written\n";
+        return 0;
+    }
+    if (auto failure = CommitFile(environment.files, *options.heightsReport, editor.heightReport)) {
+        environment.err << "error: Could not write the heights report " << *options.heightsReport << ": " << *failure
+                        << '\n';
+        return ExitCode(ExitStatus::writeFailed);
+    }
+    return 0;
+}
+
 extern "C" void EndOnSignal(int signal) {
     RemoveTemporaryFiles();
     _exit(128 + signal);
@@ -139,8 +162,11 @@ int RunCli(const CliOptions& options, CliEnvironment& environment, const EditorL
         return ExitCode(ExitStatus::usage);
     }
     OpenedEditor editor;
+    KicadHeightOptions heights;
+    heights.modelPaths = options.modelPaths;
+    heights.heightsTablePath = options.heightsTable.value_or("");
     try {
-        editor = OpenEditor(options.designPath, editorLibrary, options.select);
+        editor = OpenEditor(options.designPath, editorLibrary, options.select, heights);
     } catch (const EditorLibraryError& error) {
         // The editor's library: one that cannot be loaded is shown as the window shows it, in a
         // message box, and the program ends as after a failed first connection.
@@ -150,6 +176,8 @@ int RunCli(const CliOptions& options, CliEnvironment& environment, const EditorL
         environment.err << "error: " << error.what() << '\n';
         return ExitCode(ExitStatus::usage);
     }
+
+    if (const int reported = WriteHeightsReport(options, editor, environment); reported != 0) return reported;
 
     CliView view(environment.err, options.answerYes);
     Dialogue dialogue(DialogueEnvironment{*editor.library, environment.files, environment.clock, editor.designSource},

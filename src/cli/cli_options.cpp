@@ -21,6 +21,16 @@ std::vector<std::string> SplitCommas(const std::string& text) {
     return parts;
 }
 
+// A variable name as KiCad's paths use them: letters, digits and "_", not starting with a digit.
+bool IsVariableName(const std::string& name) {
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+    for (const char c : name) {
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!letter && !(c >= '0' && c <= '9') && c != '_') return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string CliHelpText(bool editorLibrary) {
@@ -52,6 +62,11 @@ std::string CliHelpText(bool editorLibrary) {
            "  --check                   read the written files back, check them and print the findings\n"
            "  --check-format text|json  the findings as text lines (default) or as one JSON document\n"
            "  --preview FILE.svg        draw the board as read back from the written files\n"
+           "  --model-path NAME=DIR     KiCad boards: ${NAME} in 3D model paths is DIR (repeatable); comes\n"
+           "                            before the environment and KiCad's own settings\n"
+           "  --heights FILE            KiCad boards: heights of footprints without a height field or a\n"
+           "                            3D model that gives one, as footprint, [value,] height lines\n"
+           "  --heights-report FILE.csv KiCad boards: write where each footprint's height came from\n"
            "  --help                    show this text\n"
            "  --version                 show the program's version\n"
            "\n"
@@ -61,7 +76,8 @@ std::string CliHelpText(bool editorLibrary) {
            "\n"
            "Exit status: 0 both files written; 1 ended without writing (failed first connection, answer\n"
            "no); 2 usage error, rejected option text or invalid design; 3 a file could not be written\n"
-           "(both files are left as they were), or stdout or stderr could not be written; 4 the files\n"
+           "(both files are left as they were; a heights report that cannot be written stops the run\n"
+           "before them), or stdout or stderr could not be written; 4 the files\n"
            "were written, but the editor reported errors (shown on stderr): they may be incomplete;\n"
            "5 both files written, and --check found errors in them; 129, 130, 143 ended by SIGHUP,\n"
            "SIGINT, SIGTERM (temporary files removed; never half a pair).\n";
@@ -124,6 +140,24 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
         } else if (argument == "--preview") {
             if (!value(text)) return CliUsageError{"--preview needs a file name"};
             options.previewPath = text;
+        } else if (argument == "--model-path") {
+            if (!value(text)) return CliUsageError{"--model-path needs NAME=DIR"};
+            const std::size_t equals = text.find('=');
+            if (equals == std::string::npos || equals + 1 == text.size()) {
+                return CliUsageError{"--model-path: expected NAME=DIR, got '" + text + "'"};
+            }
+            const std::string name = text.substr(0, equals);
+            if (!IsVariableName(name)) {
+                return CliUsageError{"--model-path: '" + name +
+                                     "' is not a variable name (letters, digits and _, not starting with a digit)"};
+            }
+            options.modelPaths.emplace_back(name, text.substr(equals + 1));
+        } else if (argument == "--heights") {
+            if (!value(text) || text.empty()) return CliUsageError{"--heights needs a file name"};
+            options.heightsTable = text;
+        } else if (argument == "--heights-report") {
+            if (!value(text) || text.empty()) return CliUsageError{"--heights-report needs a file name"};
+            options.heightsReport = text;
         } else if (argument.size() > 1 && argument[0] == '-') {
             return CliUsageError{"unknown option '" + argument + "'"};
         } else if (argument.empty()) {

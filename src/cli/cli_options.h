@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct CliOptions {
     bool check = false;                       // --check
     bool checkJson = false;                   // --check-format json
     std::optional<std::string> previewPath;   // --preview FILE.svg
+    // --model-path NAME=DIR, in the order given (KiCad boards only).
+    std::vector<std::pair<std::string, std::string>> modelPaths;
+    std::optional<std::string> heightsTable;   // --heights FILE (KiCad boards only)
+    std::optional<std::string> heightsReport;  // --heights-report FILE.csv (KiCad boards only)
     bool help = false;
     bool version = false;  // --version
 };

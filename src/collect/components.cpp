@@ -32,16 +32,7 @@ struct ComponentAttributes {
     std::string heightValue;
 };
 
-// A "COMPONENTHEIGHT" value: its leading number, in millimetres when the value ends in "MM"
-// (any case), in mils otherwise.
-double HeightDbx(std::string_view attrValue) {
-    const double number = LeadingNumber(attrValue);
-    const std::string trimmed = TrimAtNul(attrValue);
-    const bool inMm =
-        trimmed.size() >= 2 && EqualsUpperAscii(std::string_view(trimmed).substr(trimmed.size() - 2), "MM");
-    const double mils = inMm ? number / 25.4 * 1000 : number;
-    return mils * kDbxPerMil;
-}
+double HeightDbx(std::string_view attrValue) { return ComponentHeightMils(attrValue) * kDbxPerMil; }
 
 // An attribute whose name begins with "NON" in any case excludes the component; the last
 // "COMPONENTHEIGHT" gives its height.

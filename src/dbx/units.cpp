@@ -1,6 +1,18 @@
 #include "dbx/units.h"
 
+#include "base/ascii_text.h"
+#include "base/number_text.h"
+#include "dbx/records.h"
+
 namespace corvane {
+
+double ComponentHeightMils(std::string_view attrValue) {
+    const double number = LeadingNumber(attrValue);
+    const std::string trimmed = TrimAtNul(attrValue);
+    const bool inMm =
+        trimmed.size() >= 2 && EqualsUpperAscii(std::string_view(trimmed).substr(trimmed.size() - 2), "MM");
+    return inMm ? number / 25.4 * 1000 : number;
+}
 
 float DbxToMils(std::int32_t lengthDbx) { return static_cast<float>(lengthDbx / kDbxPerMil); }
 

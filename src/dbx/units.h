@@ -9,6 +9,11 @@ namespace corvane {
 
 inline constexpr double kDbxPerMil = 2540.0;
 
+// A "COMPONENTHEIGHT" value in mils: its leading number (LeadingNumber), in millimetres when the
+// value, up to its first NUL and without blanks at either end, ends in "MM" (any case), in mils
+// otherwise.
+double ComponentHeightMils(std::string_view attrValue);
+
 // A DBX length in mils: the quotient by 2540 in double, rounded to the nearest float.
 float DbxToMils(std::int32_t lengthDbx);
 

@@ -116,6 +116,31 @@ struct DesignSelection {
     std::uint32_t index = 0;  // in Design::components or Design::items
 };
 
+// Where the height of a KiCad board's footprint came from.
+enum class HeightSource : std::uint8_t { field, model, table, none };
+
+// Why a footprint's models gave no height.
+enum class NoModelHeight : std::uint8_t {
+    noModelNamed,   // the footprint names no 3D model
+    noModelShown,   // every model it names is hidden (or fully transparent)
+    modelNotFound,  // no file at the resolved path, or a variable that nothing defines
+    modelUnreadable,
+    modelInsideBoard,  // the models lie wholly at or below the board's surface
+    modelsNotRead,     // the program reads no models
+};
+
+// One footprint's height and its source, for the heights report.
+struct ComponentHeightRecord {
+    std::uint32_t component = 0;     // in Design::components
+    std::string footprint;           // the footprint's whole name as the board gives it
+    std::optional<double> heightMm;  // none: the conversion's default
+    HeightSource source = HeightSource::none;
+    NoModelHeight noModelHeight = NoModelHeight::noModelNamed;  // for a table's or no height
+    // The field ("Height=1.8 mm"), the model file read, the table's line ("heights.csv line 4"),
+    // or why there is none ("no model named", "model not found: <file>", ...).
+    std::string detail;
+};
+
 // The status that an operation answers at once, leaving its record as it was.
 struct ScriptedStatus {
     DbxOperation operation = DbxOperation::TOpenDesign;
@@ -197,6 +222,12 @@ struct Design {
     // What the user should know about the design before a run, one message a line (a KiCad
     // board without an outline); LoadDesign writes them to stderr.
     std::vector<std::string> notices;
+
+    // A KiCad board's footprints: where each height came from, and the line that sums it up
+    // ("<board>: heights of N footprints: ..."), which LoadDesign writes to stderr after the
+    // notices. Both empty for a design description.
+    std::vector<ComponentHeightRecord> componentHeights;
+    std::string heightSummary;
 };
 
 // Fills layerItems and layerItemOrder from the free items: each layer gets one run of

@@ -67,19 +67,27 @@ bool IsSexprText(std::string_view text) {
     return first != std::string_view::npos && text[first] == '(';
 }
 
-Design LoadDesign(const std::string& path) {
+Design LoadDesign(const std::string& path, const KicadHeightOptions& heights) {
     CheckSizeFor32BitBuild(path);
     Design design = [&] {
         try {
             const DesignFileText file(path);
             const std::string_view text = file.text();
-            if (IsSexprText(text)) return ParseKicadBoard(text, path);
-            return ParseDesignDescription(text, path);
+            if (IsSexprText(text)) return ParseKicadBoard(text, path, heights);
+            Design description = ParseDesignDescription(text, path);
+            if (!heights.modelPaths.empty() || !heights.heightsTablePath.empty()) {
+                description.notices.push_back(
+                    path +
+                    ": a design description gives its heights in COMPONENTHEIGHT attributes; "
+                    "--model-path and --heights apply to KiCad boards only and are passed over");
+            }
+            return description;
         } catch (const std::bad_alloc&) {
             throw DesignError(path + ": the file is too large to load (out of memory)");
         }
     }();
     for (const std::string& notice : design.notices) std::cerr << "note: " << notice << '\n';
+    if (!design.heightSummary.empty()) std::cerr << "note: " << design.heightSummary << '\n';
     CheckSelection(design);
     FitDesignFile(design, path);
     return design;

@@ -4,6 +4,7 @@
 
 #include "standin/load_design.h"
 #include "standin/standin_library.h"
+#include "startup/model_measurer.h"
 #include "startup/unavailable_library.h"
 
 #ifdef _WIN32
@@ -23,7 +24,7 @@ EditorLibraryLoader SystemEditorLibrary() {
 }
 
 OpenedEditor OpenEditor(const std::string& designPath, const EditorLibraryLoader& editorLibrary,
-                        const std::vector<std::string>& selected) {
+                        const std::vector<std::string>& selected, const KicadHeightOptions& heights) {
     OpenedEditor opened;
     if (designPath.empty()) {
         if (!editorLibrary) {
@@ -39,7 +40,10 @@ OpenedEditor OpenEditor(const std::string& designPath, const EditorLibraryLoader
     }
     // The design's own file, named so that it still names it from the design's folder.
     opened.designSource = std::filesystem::absolute(designPath).string();
-    auto standin = std::make_unique<StandinLibrary>(LoadDesign(designPath));
+    Design design = LoadDesign(designPath, ProgramHeightOptions(heights));
+    opened.heightSummary = design.heightSummary;
+    if (!design.heightSummary.empty()) opened.heightReport = HeightReportCsv(design);
+    auto standin = std::make_unique<StandinLibrary>(std::move(design));
     if (!selected.empty()) standin->setSelectedComponents(selected);
     EnterWorkingFolder(standin->design());
     opened.library = std::move(standin);

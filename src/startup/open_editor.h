@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dbx/dbx_library.h"
+#include "standin/kicad/footprint_heights.h"
 
 namespace corvane {
 
@@ -37,14 +38,20 @@ struct OpenedEditor {
     std::unique_ptr<DbxLibrary> library;
     // The design file made absolute before the working folder changes; empty without one.
     std::string designSource;
+    // A KiCad board's: where its footprints' heights came from, as one line and as the heights
+    // report (CSV, HeightReportCsv). Both empty for a design description or the editor's design.
+    std::string heightSummary;
+    std::string heightReport;
 };
 
 // With a design path, the stand-in editor serving that design with `selected` as the editor's
 // selection, and the design's folder as the working folder; a design that cannot be read throws
 // as LoadDesign does. Without one, the library of `editorLibrary` (EditorLibraryError when it
-// cannot be loaded) or, without a loader, the unavailable library.
+// cannot be loaded) or, without a loader, the unavailable library. A KiCad board's footprints get
+// their heights as `heights` sets up, measuring models with the program's model reader where
+// `heights` names no measurer (ProgramHeightOptions).
 OpenedEditor OpenEditor(const std::string& designPath, const EditorLibraryLoader& editorLibrary,
-                        const std::vector<std::string>& selected = {});
+                        const std::vector<std::string>& selected = {}, const KicadHeightOptions& heights = {});
 
 // The design argument of a window program (the arguments after the program's name): none or
 // one; std::invalid_argument with WindowUsageText() for more.

@@ -249,6 +249,51 @@ INSTANTIATE_TEST_SUITE_P(
                  "(ComponentHeight \"1e9\") and U3 (COMPONENTHEIGHT \"99999999999mm\") are out of range: heights of "
                  "up to 845466 mils (21474 mm) are accepted, as a number of mils or a number followed by \"mm\"\n",
                  false},
+        ExitCase{"model_path_without_folder",
+                 kDesign,
+                 {"DESIGN", "--model-path", "PARTS"},
+                 2,
+                 "error: --model-path: expected NAME=DIR, got 'PARTS'\n" + kUsageHint,
+                 false},
+        ExitCase{"model_path_empty_folder",
+                 kDesign,
+                 {"DESIGN", "--model-path", "PARTS="},
+                 2,
+                 "error: --model-path: expected NAME=DIR, got 'PARTS='\n" + kUsageHint,
+                 false},
+        ExitCase{"model_path_bad_name",
+                 kDesign,
+                 {"DESIGN", "--model-path", "MY-PARTS=/srv/3d"},
+                 2,
+                 "error: --model-path: 'MY-PARTS' is not a variable name (letters, digits and _, not starting "
+                 "with a digit)\n" +
+                     kUsageHint,
+                 false},
+        ExitCase{"model_path_missing",
+                 kDesign,
+                 {"DESIGN", "--model-path"},
+                 2,
+                 "error: --model-path needs NAME=DIR\n" + kUsageHint,
+                 false},
+        ExitCase{"heights_missing",
+                 kDesign,
+                 {"DESIGN", "--heights"},
+                 2,
+                 "error: --heights needs a file name\n" + kUsageHint,
+                 false},
+        ExitCase{"heights_report_missing",
+                 kDesign,
+                 {"DESIGN", "--heights-report"},
+                 2,
+                 "error: --heights-report needs a file name\n" + kUsageHint,
+                 false},
+        // A description has its heights in its attributes: no report, and the files as always.
+        ExitCase{"heights_report_for_a_description",
+                 kDesign,
+                 {"DESIGN", "--heights-report", "/nonexistent-corvane/heights.csv"},
+                 0,
+                 "note: DESIGN: --heights-report applies to KiCad boards only; no report is written\n",
+                 true},
         ExitCase{"unwritable_folder",
                  R"({"designFile": "/nonexistent-corvane/board.PCB", "layers": [{"id": 3, "name": "BOARD"}]})",
                  {"DESIGN"},
@@ -262,7 +307,8 @@ TEST(Cli, HelpListsEveryOption) {
     EXPECT_EQ(run.exitCode, 0);
     for (const char* option :
          {"--units", "--origin", "--thickness", "--min-hole", "--pin1", "--answer", "--tables", "--select", "--version",
-          "SOURCE_DATE_EPOCH", "Exit status", "a design description (.json) or a KiCad board (.kicad_pcb)"}) {
+          "--model-path NAME=DIR", "--heights FILE", "--heights-report FILE.csv", "SOURCE_DATE_EPOCH", "Exit status",
+          "a design description (.json) or a KiCad board (.kicad_pcb)"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
 }
@@ -304,6 +350,80 @@ TEST(Cli, OptionsReachTheFiles) {
     const std::string board = ReadFile(folder.path() / "design.BRD");
     EXPECT_NE(board.find(".BOARD_OUTLINE\r\n40\r\n0 -.5 0 0\r\n0 99.5 0 0\r\n0 -.5 0 0\r\n"), std::string::npos)
         << board;
+}
+
+// A KiCad board with a Height field, a part for the heights table and one without a height.
+const char* kHeightsBoard = R"((kicad_pcb (version 20221018)
+  (layers (0 "F.Cu" signal) (31 "B.Cu" signal) (44 "Edge.Cuts" user))
+  (gr_line (start 0 0) (end 20 0) (layer "Edge.Cuts"))
+  (gr_line (start 20 0) (end 20 10) (layer "Edge.Cuts"))
+  (gr_line (start 20 10) (end 0 10) (layer "Edge.Cuts"))
+  (gr_line (start 0 10) (end 0 0) (layer "Edge.Cuts"))
+  (footprint "Package_SO:SOIC-8" (layer "F.Cu") (at 5 5)
+    (property "Reference" "U1") (property "Value" "LM358") (property "Height" "1.75 mm")
+    (pad "1" smd rect (at 0 0) (size 1 1) (layers "F.Cu")))
+  (footprint "Local:Buzzer" (layer "F.Cu") (at 10 5)
+    (property "Reference" "BZ1") (property "Value" "Buzzer")
+    (pad "1" smd rect (at 0 0) (size 1 1) (layers "F.Cu")))
+  (footprint "Local:TestPoint" (layer "F.Cu") (at 15 5)
+    (property "Reference" "TP1") (property "Value" "TP")
+    (pad "1" smd rect (at 0 0) (size 1 1) (layers "F.Cu")))
+))";
+
+TEST(Cli, KicadHeightsComeFromFieldsAndTheTableAndAreReported) {
+    TempFolder folder;
+    const std::string board = (folder.path() / "board.kicad_pcb").string();
+    WriteFile(board, kHeightsBoard);
+    const std::string table = (folder.path() / "heights.csv").string();
+    WriteFile(table, "# footprint, [value,] height\nLocal:Buzz*, Buzzer, 315mil\n");
+    const std::string report = (folder.path() / "heights.csv.report").string();
+    ::testing::internal::CaptureStderr();
+    const CliRun run =
+        RunCliWith({board, "--units", "mil", "--heights", table, "--heights-report", report, "--model-path", "A=/a"});
+    const std::string notes = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(run.exitCode, 0) << run.err << notes;
+    EXPECT_NE(notes.find("note: " + board +
+                         ": heights of 3 footprints: 1 from fields, 0 from 3D models, 1 from the heights table, 1 none "
+                         "(the default of 1 mil): 1 no model named\n"),
+              std::string::npos)
+        << notes;
+    EXPECT_EQ(ReadFile(report),
+              "reference,footprint,height_mm,source,detail\n"
+              "U1,Package_SO:SOIC-8,1.75,field,Height=1.75 mm\n"
+              "BZ1,Local:Buzzer,8.001,table," +
+                  table +
+                  " line 2 (no model named)\n"
+                  "TP1,Local:TestPoint,0.0254,default,no model named\n");
+    // The heights in the library file, in mils: 1.75 mm, 315 mils and the default of 1 mil.
+    const std::string library = ReadFile(folder.path() / "board.LIB");
+    for (const char* line : {"SOIC-8 LM358 THOU 68.898", "Buzzer Buzzer THOU 315", "TestPoint TP THOU 1"}) {
+        EXPECT_NE(library.find(line), std::string::npos) << line << "\n" << library;
+    }
+}
+
+TEST(Cli, AHeightsTableWithAMistakeStopsTheRun) {
+    TempFolder folder;
+    const std::string board = (folder.path() / "board.kicad_pcb").string();
+    WriteFile(board, kHeightsBoard);
+    const std::string table = (folder.path() / "heights.csv").string();
+    WriteFile(table, "Local:Buzz*, 8\n");
+    const CliRun run = RunCliWith({board, "--heights", table});
+    EXPECT_EQ(run.exitCode, ExitCode(ExitStatus::usage));
+    EXPECT_EQ(run.err, "error: " + table +
+                           ": line 1: expected a height with its unit (mm, mil or in), such as 1.8mm, found \"8\"\n");
+    EXPECT_FALSE(fs::exists(folder.path() / "board.BRD"));
+}
+
+TEST(Cli, AHeightsReportThatCannotBeWrittenStopsBeforeTheFiles) {
+    TempFolder folder;
+    const std::string board = (folder.path() / "board.kicad_pcb").string();
+    WriteFile(board, kHeightsBoard);
+    const CliRun run = RunCliWith({board, "--heights-report", "/nonexistent-corvane/heights.csv"});
+    EXPECT_EQ(run.exitCode, ExitCode(ExitStatus::writeFailed));
+    EXPECT_EQ(run.err.rfind("error: Could not write the heights report /nonexistent-corvane/heights.csv: ", 0), 0u)
+        << run.err;
+    EXPECT_FALSE(fs::exists(folder.path() / "board.BRD"));
+    EXPECT_FALSE(fs::exists(folder.path() / "board.LIB"));
 }
 
 // A stream that takes nothing, as stdout on a full disk (/dev/full).

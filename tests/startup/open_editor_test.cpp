@@ -10,6 +10,7 @@
 #include "dbx/status_text.h"
 #include "standin/standin_library.h"
 #include "startup/unavailable_library.h"
+#include "support/file_text.h"
 #include "support/temp_folder.h"
 
 namespace corvane {
@@ -43,6 +44,32 @@ TEST_F(OpenEditorTest, WithoutADesignItConnectsThroughTheEditorsLibrary) {
     });
     EXPECT_EQ(opened.library.get(), loaded);
     EXPECT_EQ(opened.designSource, "");
+}
+
+// The programs measure a KiCad board's models with their model reader: a box two VRML units
+// (5.08 mm) tall in the board's folder, named through KIPRJMOD as a STEP file that is not there
+// (the VRML file of the same name stands in), gives the footprint its height.
+TEST_F(OpenEditorTest, AKicadBoardsModelsGiveItsHeights) {
+    fs::create_directories(m_folder.path() / "3d");
+    testing::WriteFile(
+        m_folder.path() / "3d" / "box.wrl",
+        "#VRML V2.0 utf8\nShape { geometry IndexedFaceSet {\n"
+        "  coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0, -1 -1 2, 1 -1 2, 1 1 2, -1 1 2 ] }\n"
+        "  coordIndex [ 0 1 2 3 -1, 4 5 6 7 -1, 0 1 5 4 -1, 1 2 6 5 -1, 2 3 7 6 -1, 3 0 4 7 -1 ] } }\n");
+    testing::WriteFile(m_folder.path() / "b.kicad_pcb",
+                       "(kicad_pcb (version 20221018) (layers (0 \"F.Cu\" signal) (31 \"B.Cu\" signal))\n"
+                       "  (footprint \"Local:Box\" (layer \"B.Cu\") (at 5 5) (property \"Reference\" \"U1\")\n"
+                       "    (model \"${KIPRJMOD}/3d/box.step\" (offset (xyz 0 0 1)))))\n");
+    KicadHeightOptions heights;
+    heights.environment = [](const std::string&) { return std::nullopt; };
+    const OpenedEditor opened = OpenEditor(m_folder.file("b.kicad_pcb"), {}, {}, heights);
+    EXPECT_EQ(opened.heightReport, "reference,footprint,height_mm,source,detail\nU1,Local:Box,6.08,model," +
+                                       (m_folder.path() / "3d" / "box.wrl").generic_string() + "\n");
+    EXPECT_NE(opened.heightSummary.find("1 from 3D models"), std::string::npos) << opened.heightSummary;
+    const auto& design = dynamic_cast<const StandinLibrary&>(*opened.library).design();
+    const DesignComponent& part = design.components.at(0);
+    const DesignAttribute& height = design.attributes[part.attributes.begin + part.attributes.count - 1];
+    EXPECT_EQ(std::string(AttributeName(design, height)) + "=" + height.value, "COMPONENTHEIGHT=6.08mm");
 }
 
 // A library that cannot be loaded is told apart from a design that cannot be read: the

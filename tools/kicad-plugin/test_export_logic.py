@@ -30,13 +30,16 @@ class FakeBoard:
 class CommandTest(unittest.TestCase):
     def test_options_become_arguments(self):
         cases = [
+            # Mil unless chosen otherwise: MCAD readers take the inch mode's values as thousandths.
             ("defaults", logic.ExportOptions(),
+             ["cli", "b.kicad_pcb", "--units", "mil", "--origin", "absolute", "--min-hole", "93"]),
+            ("inch_chosen", logic.ExportOptions(units="inch"),
              ["cli", "b.kicad_pcb", "--units", "inch", "--origin", "absolute", "--min-hole", "93"]),
             ("mil_relative_pin1", logic.ExportOptions("mil", "relative", "12.5", True),
              ["cli", "b.kicad_pcb", "--units", "mil", "--origin", "relative", "--min-hole", "12.5", "--pin1"]),
             # The program checks the text as the window does: it is passed as typed.
             ("hole_text_as_typed", logic.ExportOptions(min_hole="9a"),
-             ["cli", "b.kicad_pcb", "--units", "inch", "--origin", "absolute", "--min-hole", "9a"]),
+             ["cli", "b.kicad_pcb", "--units", "mil", "--origin", "absolute", "--min-hole", "9a"]),
         ]
         for name, options, expected in cases:
             with self.subTest(name):
@@ -113,6 +116,20 @@ class ResultTest(unittest.TestCase):
                 self.assertEqual(result.ok, code == 0)
                 self.assertEqual(result.text(), text)
 
+    def test_heights_and_notes_follow_the_saved_as_lines(self):
+        saved = "Board file saved as /w/b.brd\nLibrary file saved as /w/b.lib\n"
+        heights = ("/w/b.kicad_pcb: heights of 3 footprints: 1 from fields, 1 from 3D models, "
+                   "0 from the heights table, 1 none (the default of 1 mil): 1 no model named")
+        err = ('note: /w/b.kicad_pcb: "10\u00b5F" is written as "10uF" (names in the files are plain ASCII)\n'
+               f"note: {heights}\n")
+        result = logic.read_result(0, saved, err)
+        self.assertEqual(result.messages, [])
+        self.assertEqual(result.heights, heights)
+        self.assertEqual(result.notes,
+                         ['/w/b.kicad_pcb: "10\u00b5F" is written as "10uF" (names in the files are plain ASCII)'])
+        self.assertEqual(result.text().splitlines(),
+                         result.saved_as + [heights, result.notes[0]])
+
     def test_a_program_that_cannot_start(self):
         with self.assertRaises(logic.ExportError):
             logic.run_export("/nonexistent/corvane-cli", "/tmp/b.kicad_pcb", logic.ExportOptions())
@@ -134,6 +151,7 @@ class DemoBoardTest(unittest.TestCase):
                                       logic.ExportOptions(units="mil", pin1=True))
             self.assertTrue(result.ok, result.text())
             self.assertEqual(result.messages, [])
+            self.assertIn(" footprints: ", result.heights)
             # The status lines give the path in lower case.
             self.assertEqual(result.saved_as, [f"Board file saved as {folder.lower()}/demo.brd",
                                                f"Library file saved as {folder.lower()}/demo.lib"])

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -12,8 +14,10 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/ascii_text.h"
 #include "base/number_text.h"
 #include "standin/design_loader.h"
+#include "standin/kicad/footprint_heights.h"
 #include "standin/kicad/kicad_geometry.h"
 #include "standin/kicad/kicad_shape.h"
 #include "standin/kicad/sexpr_reader.h"
@@ -32,6 +36,10 @@ constexpr std::string_view kNotPopulatedAttribute = "NONPLACE";
 constexpr std::string_view kNotPopulatedValue = "do not populate";
 // The reference designator of a footprint whose reference is empty.
 constexpr std::string_view kNoReference = "NOREFDES";
+// The field that carries a height to the conversion, and the one that boards use for it.
+constexpr std::string_view kComponentHeightField = "COMPONENTHEIGHT";
+constexpr std::string_view kHeightField = "HEIGHT";
+constexpr double kMillimetresPerInch = 25.4;
 
 // Pad style type codes, passed on as the editor's style type.
 constexpr std::int32_t kStyleTypeSurface = 0;
@@ -117,7 +125,8 @@ struct FootprintDrawing {
 
 class BoardReader {
 public:
-    BoardReader(const SexprDocument& document, std::string_view name) : m_document(document) {
+    BoardReader(const SexprDocument& document, std::string_view name, const KicadHeightOptions& heights)
+        : m_document(document), m_heightOptions(heights) {
         m_design.sourceName.assign(name);
         m_design.designFile.assign(name);
     }
@@ -191,6 +200,13 @@ private:
     Shape readShape(const SexprNode& item, ShapeKind kind) const;
     std::vector<PathElement> readPath(const SexprNode& item) const;
     void readFootprint(const SexprNode& footprint);
+    void readModel(const SexprNode& model, FootprintHeightInput& heights) const;
+    void readXyz(const SexprNode& list, double (&xyz)[3], double factor) const;
+    // The text in plain ASCII; each distinct change noted once.
+    std::string plainName(std::string_view text);
+    // Every footprint's height from its sources; a COMPONENTHEIGHT attribute for those whose
+    // height was not already in one.
+    void chooseHeights();
     FootprintPad readPad(const SexprNode& pad, double footprintDegrees);
     void addStandInOutline(const std::vector<FootprintDrawing>& drawings, const std::vector<FootprintPad>& pads,
                            OutlineSpan& span, const KicadPlacement& placement, std::int32_t silkLayer,
@@ -201,7 +217,10 @@ private:
     void finish();
 
     const SexprDocument& m_document;
+    const KicadHeightOptions& m_heightOptions;
     Design m_design;
+    std::vector<FootprintHeightInput> m_heightInputs;  // per component
+    std::set<std::string, std::less<>> m_namesChanged;
     std::map<std::string, std::int32_t, std::less<>> m_layerIds;  // KiCad layer name -> layer id
     std::map<PadStyleKey, std::int32_t> m_padStyles;
     std::unordered_set<std::string> m_refDes;
@@ -234,6 +253,7 @@ Design BoardReader::read(const SexprNode& root) {
             }
         }
     }
+    chooseHeights();
     nameTypes();
     finish();
     if (!m_hasOutline) {
@@ -518,7 +538,9 @@ void BoardReader::readFootprint(const SexprNode& footprint) {
 
     DesignComponent component;
     const std::size_t colon = libraryName.find(':');
-    component.patternName = colon == std::string::npos ? libraryName : libraryName.substr(colon + 1);
+    component.patternName = plainName(colon == std::string::npos ? libraryName : libraryName.substr(colon + 1));
+    FootprintHeightInput heights;
+    heights.footprint = libraryName;
     component.origin = dbxPoint(placement.origin, at);
     // Turning a point back by this rotation after mirroring its X gives the footprint's own
     // frame: a bottom footprint's own coordinates are already mirrored in Y, and the two
@@ -546,7 +568,14 @@ void BoardReader::readFootprint(const SexprNode& footprint) {
             DesignAttribute attribute{AttributeNameNumber(m_design, name), std::string(atom(item, 2, kPropertyForm))};
             if (name == "Reference") reference = attribute.value;
             if (name == "Value") component.compType = attribute.value;
+            if (EqualsUpperAscii(name, kComponentHeightField)) heights.componentHeight = attribute.value;
+            if (EqualsUpperAscii(name, kHeightField)) {
+                heights.heightField = attribute.value;
+                heights.heightFieldName = name;
+            }
             m_design.attributes.push_back(std::move(attribute));
+        } else if (head == "model") {
+            readModel(item, heights);
         } else if (head == "attr") {
             for (const SexprNode& flag : item.items()) notPopulated = notPopulated || flag.atom() == "dnp";
         } else if (head == "pad") {
@@ -587,8 +616,92 @@ void BoardReader::readFootprint(const SexprNode& footprint) {
     component.attributes.count = static_cast<std::uint32_t>(m_design.attributes.size()) - component.attributes.begin;
     component.pads.count = static_cast<std::uint32_t>(m_design.pads.size()) - component.pads.begin;
     component.items.count = static_cast<std::uint32_t>(m_design.componentItems.size()) - component.items.begin;
-    component.refDes = uniqueRefDes(std::move(reference));
+    heights.value = component.compType;
+    component.compType = plainName(component.compType);
+    component.refDes = uniqueRefDes(plainName(reference));
     m_design.components.push_back(std::move(component));
+    m_heightInputs.push_back(std::move(heights));
+}
+
+// (model path [hide] [(hide yes)] [(opacity x)] (offset (xyz x y z)) (scale (xyz x y z))
+// (rotate (xyz x y z))): KiCad 5 writes (at (xyz x y z)) in inches for the offset.
+void BoardReader::readModel(const SexprNode& model, FootprintHeightInput& heights) const {
+    constexpr std::string_view kForm = "(model path ...)";
+    KicadModelRequest request;
+    request.path = atom(model, 1, kForm);
+    ++heights.modelsNamed;
+    bool hidden = false;
+    bool haveOffset = false;
+    for (std::size_t i = 2; i < model.items().size(); ++i) {
+        const SexprNode& item = model.items()[i];
+        const std::string_view head = item.head();
+        if (item.isAtom()) {
+            hidden = hidden || item.atom() == "hide";
+        } else if (head == "hide") {
+            hidden = hidden || atom(item, 1, "(hide yes|no)") == "yes";
+        } else if (head == "opacity") {
+            hidden = hidden || number(item, 1, "(opacity x)") <= 0;
+        } else if (head == "offset") {
+            readXyz(item, request.offsetMm, 1);
+            haveOffset = true;
+        } else if (head == "at" && !haveOffset) {
+            readXyz(item, request.offsetMm, kMillimetresPerInch);
+        } else if (head == "scale") {
+            readXyz(item, request.scale, 1);
+        } else if (head == "rotate") {
+            readXyz(item, request.rotateDegrees, 1);
+        }
+    }
+    if (!hidden) heights.shownModels.push_back(std::move(request));
+}
+
+void BoardReader::readXyz(const SexprNode& list, double (&xyz)[3], double factor) const {
+    constexpr std::string_view kForm = "(xyz x y z)";
+    const SexprNode& values = required(list, "xyz", kForm);
+    for (std::size_t axis = 0; axis < 3; ++axis) xyz[axis] = number(values, axis + 1, kForm) * factor;
+}
+
+std::string BoardReader::plainName(std::string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::string(text);
+    }
+    std::string plain = PlainAsciiName(text);
+    if (m_namesChanged.insert(std::string(text)).second) {
+        m_design.notices.push_back(m_design.sourceName + ": \"" + std::string(text) + "\" is written as \"" + plain +
+                                   "\" (names in the files are plain ASCII)");
+    }
+    return plain;
+}
+
+void BoardReader::chooseHeights() {
+    std::error_code error;
+    const std::filesystem::path board = std::filesystem::absolute(m_design.sourceName, error);
+    const std::string folder = error ? std::string(".") : board.parent_path().lexically_normal().string();
+    m_design.componentHeights =
+        ChooseFootprintHeights(m_heightInputs, m_heightOptions, m_design.sourceName, folder, m_design.notices);
+    m_design.heightSummary = m_design.sourceName + ": " + HeightSummaryLine(m_design.componentHeights);
+
+    // The heights that no COMPONENTHEIGHT field gave reach the conversion as one, appended to
+    // the footprint's fields. Only the components' fields are in the list yet.
+    std::vector<bool> needsField(m_design.components.size());
+    for (std::size_t i = 0; i < needsField.size(); ++i) {
+        needsField[i] = m_design.componentHeights[i].heightMm && !m_heightInputs[i].componentHeight;
+    }
+    m_heightInputs = {};
+    if (std::find(needsField.begin(), needsField.end(), true) == needsField.end()) return;
+    const std::uint32_t name = AttributeNameNumber(m_design, kComponentHeightField);
+    std::vector<DesignAttribute> attributes;
+    attributes.reserve(m_design.attributes.size() + m_design.components.size());
+    for (std::size_t i = 0; i < m_design.components.size(); ++i) {
+        DesignComponent& component = m_design.components[i];
+        const auto begin = m_design.attributes.begin() + component.attributes.begin;
+        component.attributes.begin = static_cast<std::uint32_t>(attributes.size());
+        std::move(begin, begin + component.attributes.count, std::back_inserter(attributes));
+        const ComponentHeightRecord& record = m_design.componentHeights[i];
+        if (needsField[i]) attributes.push_back({name, ComponentHeightText(*record.heightMm)});
+        component.attributes.count = static_cast<std::uint32_t>(attributes.size()) - component.attributes.begin;
+    }
+    m_design.attributes = std::move(attributes);
 }
 
 // The library knows a footprint by its type and height, so footprints of different names that
@@ -640,6 +753,10 @@ void BoardReader::finish() {
 }  // namespace
 
 Design ParseKicadBoard(std::string_view text, std::string_view name) {
+    return ParseKicadBoard(text, name, KicadHeightOptions{});
+}
+
+Design ParseKicadBoard(std::string_view text, std::string_view name, const KicadHeightOptions& heights) {
     // The lists of the board that the mapping never reads: tracks, vias, zones and their fills,
     // nets, groups, dimensions, texts, images. They are checked as strictly as the rest, but
     // kept nowhere, which keeps the memory for a board with large copper fills small.
@@ -647,7 +764,7 @@ Design ParseKicadBoard(std::string_view text, std::string_view name) {
                                                    "net_class", "group", "dimension",  "gr_text", "gr_text_box",
                                                    "target",    "image", "title_block"};
     const SexprDocument document = ReadSexpr(text, name, kUnread);
-    return BoardReader(document, name).read(document.root());
+    return BoardReader(document, name, heights).read(document.root());
 }
 
 }  // namespace corvane

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "standin/design.h"
+#include "standin/kicad/footprint_heights.h"
 
 namespace corvane {
 
@@ -25,5 +26,11 @@ inline constexpr std::int64_t kOldestKicadBoardVersion = 20171130;
 // Reads a board from its text; `name` names the file in messages and is the design file that
 // TGetDesignInfo reports.
 Design ParseKicadBoard(std::string_view text, std::string_view name);
+
+// The same, with each footprint's height taken from the sources that `heights` sets up (see
+// footprint_heights.h); a footprint whose height no COMPONENTHEIGHT field gave gets one with it.
+// Reference, value and footprint name come out in plain ASCII (PlainAsciiName), each change
+// noted once among the design's notices, with the heights' summary line.
+Design ParseKicadBoard(std::string_view text, std::string_view name, const KicadHeightOptions& heights);
 
 }  // namespace corvane

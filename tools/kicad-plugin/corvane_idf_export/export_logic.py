@@ -15,6 +15,9 @@ PROGRAM_NAME = "corvane-cli"
 # may run with a shorter PATH than a shell has.
 INSTALL_FOLDERS = ("/usr/bin", "/usr/local/bin", os.path.expanduser("~/.local/bin"))
 RUN_TIMEOUT_SECONDS = 600
+# What corvane-cli starts its notes with, and the note that says where the parts' heights came from.
+NOTE_PREFIX = "note: "
+HEIGHTS_NOTE = ": heights of "
 
 
 class ExportError(Exception):
@@ -23,7 +26,9 @@ class ExportError(Exception):
 
 @dataclass
 class ExportOptions:
-    units: str = "inch"  # inch | mil
+    # Mil: the inch mode writes inch values under the units word THOU, which MCAD readers that
+    # follow IDF take as thousandths of an inch.
+    units: str = "mil"  # inch | mil
     origin: str = "absolute"  # absolute | relative
     min_hole: str = "93"  # mils, as typed
     pin1: bool = False
@@ -33,15 +38,18 @@ class ExportOptions:
 class ExportResult:
     exit_code: int
     saved_as: List[str] = field(default_factory=list)  # the "... saved as ..." lines
-    messages: List[str] = field(default_factory=list)  # what the program said on stderr
+    messages: List[str] = field(default_factory=list)  # what the program said on stderr, but its notes
+    heights: str = ""  # where the parts' heights came from (a KiCad board's summary), without "note: "
+    notes: List[str] = field(default_factory=list)  # the program's other notes, without "note: "
 
     @property
     def ok(self) -> bool:
         return self.exit_code == 0
 
     def text(self) -> str:
-        """What the plugin shows: the "saved as" lines, or the messages."""
-        lines = self.saved_as + self.messages
+        """What the plugin shows: the "saved as" lines, where the heights came from, the notes and
+        the messages."""
+        lines = self.saved_as + ([self.heights] if self.heights else []) + self.notes + self.messages
         if not self.ok and not self.messages:
             lines.append(f"{PROGRAM_NAME} ended with exit status {self.exit_code}.")
         return "\n".join(lines)
@@ -115,8 +123,15 @@ def save_question(unsaved: Optional[bool]) -> Optional[str]:
 
 def read_result(exit_code: int, stdout: str, stderr: str) -> ExportResult:
     saved_as = [line.strip() for line in stdout.splitlines() if " saved as " in line]
-    messages = [line.rstrip() for line in stderr.splitlines() if line.strip()]
-    return ExportResult(exit_code, saved_as, messages)
+    messages, notes, heights = [], [], ""
+    for line in (line.rstrip() for line in stderr.splitlines() if line.strip()):
+        if not line.startswith(NOTE_PREFIX):
+            messages.append(line)
+        elif HEIGHTS_NOTE in line and not heights:
+            heights = line[len(NOTE_PREFIX):]
+        else:
+            notes.append(line[len(NOTE_PREFIX):])
+    return ExportResult(exit_code, saved_as, messages, heights, notes)
 
 
 def run_export(program: str, board_path: str, options: ExportOptions,
