@@ -212,6 +212,12 @@ void Dialogue::SetStatus(int line, std::string_view text) {
     m_view.StatusChanged(line);
 }
 
+void Dialogue::ShowDesignNote(std::string_view note) {
+    if (note.empty() || m_state.ended) return;
+    SetStatus(1, note);
+    m_view.Refresh();
+}
+
 void Dialogue::PreviewClick(const PictureViewer& viewer) {
     if (m_state.ended || m_state.tag == "True") return;
     const std::array<std::string, 2> lines = ShowPreviewInViewer(m_designPath, m_environment.files, viewer);

@@ -99,6 +99,9 @@ public:
     int runs() const { return m_runs; }
     // The stand-in editor now serves the design read from `path`: the IDF files never replace it.
     void SetDesignSource(std::string path) { m_environment.designSource = std::move(path); }
+    // What the program has to say of the design it opened (a KiCad board's heights: where they
+    // came from), on the second status line until a run takes it over; nothing when empty.
+    void ShowDesignNote(std::string_view note);
 
     // Window events.
     void Load();

@@ -77,6 +77,23 @@ TEST(DialogueActivate, ShowsTheDesignPathAndKeepsTheConnectionOpen) {
     EXPECT_FALSE(h.dialogue.state().ended);
 }
 
+// Where a KiCad board's heights came from shows on the second status line until a run takes it
+// over; an empty note (a design description) leaves the lines as they are.
+TEST(DialogueDesignNote, ShowsOnTheSecondStatusLineUntilARun) {
+    DialogueHarness h(kEmptyDesign);
+    h.start();
+    h.dialogue.ShowDesignNote("");
+    EXPECT_EQ(h.dialogue.state().status[1], "");
+    const std::string note =
+        "board.kicad_pcb: heights of 2 footprints: 0 from fields, 2 from 3D models, 0 from the "
+        "heights table, 0 none (the default of 1 mil)";
+    h.dialogue.ShowDesignNote(note);
+    EXPECT_EQ(h.dialogue.state().status[0], "");
+    EXPECT_EQ(h.dialogue.state().status[1], note);
+    h.dialogue.StartClick();
+    EXPECT_EQ(h.dialogue.state().status[1].rfind("Library file saved as ", 0), 0u) << h.dialogue.state().status[1];
+}
+
 TEST(DialogueActivate, RetriesUnderTheOtherNameAfterServerTerminated) {
     DialogueHarness h(R"({"layers": [], "padStyles": [], "items": [], "components": [],
                          "statuses": [{"op": "TOpenDesign", "call": 1, "status": 32102}]})");

@@ -13,6 +13,7 @@
 #include "standin/load_design.h"
 #include "standin/standin_library.h"
 #include "startup/exit_status.h"
+#include "startup/model_measurer.h"
 #include "startup/open_editor.h"
 #include "ui/qt/artwork.h"
 #include "ui/qt/dialogue_window.h"
@@ -35,10 +36,11 @@ void ShowDesignError(QWidget* parent, const std::exception& error) {
 
 }  // namespace
 
-bool OpenDesignInEditor(SwitchableLibrary& editor, const QString& path, QWidget* parent) {
+bool OpenDesignInEditor(SwitchableLibrary& editor, const QString& path, QWidget* parent, std::string* heightSummary) {
     try {
-        Design design = LoadDesign(path.toStdString());
+        Design design = LoadDesign(path.toStdString(), ProgramHeightOptions());
         EnterWorkingFolder(design);
+        if (heightSummary) *heightSummary = design.heightSummary;
         editor.replace(std::make_unique<StandinLibrary>(std::move(design)));
         return true;
     } catch (const std::exception& error) {
@@ -54,12 +56,14 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments, c
     QCoreApplication::setApplicationName(QStringLiteral("corvane"));
     std::unique_ptr<SwitchableLibrary> library;
     std::string designSource;
+    std::string heightSummary;
     try {
         // The window opens designs itself: without one there is no editor to connect to.
         std::vector<std::string> designArguments;
         for (qsizetype i = 1; i < arguments.size(); ++i) designArguments.push_back(arguments[i].toStdString());
         OpenedEditor editor = OpenEditor(WindowDesignArgument(designArguments), {});
         designSource = std::move(editor.designSource);
+        heightSummary = std::move(editor.heightSummary);
         library = std::make_unique<SwitchableLibrary>(std::move(editor.library));
     } catch (const std::exception& error) {
         ShowDesignError(nullptr, error);
@@ -78,8 +82,10 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments, c
     options.openDesign = [&library, &shown](const QString& path) {
         // The absolute path before the design's folder may become the working folder.
         std::string source = std::filesystem::absolute(path.toStdString()).string();
-        if (!OpenDesignInEditor(*library, path, shown)) return false;
+        std::string summary;
+        if (!OpenDesignInEditor(*library, path, shown, &summary)) return false;
         shown->dialogue().SetDesignSource(std::move(source));
+        shown->dialogue().ShowDesignNote(summary);
         return true;
     };
     options.chooseDesign = chooseDesign;
@@ -91,6 +97,7 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments, c
         window.startWithOpenDialog();
     } else {
         window.start();
+        window.dialogue().ShowDesignNote(heightSummary);
     }
     application.exec();
     return window.endedAtFirstActivation() ? ExitCode(ExitStatus::endedWithoutWriting) : ExitCode(ExitStatus::done);

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <string>
 
 #include "dbx/dbx_library.h"
 #include "ui/qt/design_file_dialog.h"
@@ -17,8 +18,11 @@ class SwitchableLibrary;
 
 // A design opened in the window: the stand-in editor serving the design file at `path` takes the
 // place of the library in `editor`. A design that cannot be read is shown in a message box over
-// `parent` and on stderr, `editor` stays as it was, and the answer is false.
-bool OpenDesignInEditor(SwitchableLibrary& editor, const QString& path, QWidget* parent);
+// `parent` and on stderr, `editor` stays as it was, and the answer is false. A KiCad board's
+// footprints are measured by the program's model reader, and `heightSummary`, when given, gets
+// where their heights came from.
+bool OpenDesignInEditor(SwitchableLibrary& editor, const QString& path, QWidget* parent,
+                        std::string* heightSummary = nullptr);
 
 // The whole program, from its arguments (the program's name first) to the exit code
 // (ExitStatus: done, endedWithoutWriting when the first activation found no editor, usage when

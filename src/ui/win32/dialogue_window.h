@@ -46,6 +46,7 @@ public:
 
     HWND hwnd() const { return m_hwnd; }
     const Dialogue& dialogue() const { return *m_dialogue; }
+    Dialogue& dialogue() { return *m_dialogue; }
     // The About box while it is open.
     AboutDialog* aboutDialog() const {
         return m_about != nullptr && m_about->hwnd() != nullptr ? m_about.get() : nullptr;

@@ -65,6 +65,7 @@ int RunWin32Program(HINSTANCE instance, const std::vector<std::string>& argument
         DialogueEnvironment{*editor.library, files, [epoch] { return IdfClockReading(epoch); }, editor.designSource},
         std::move(options));
     window.start();
+    window.dialogue().ShowDesignNote(editor.heightSummary);
 
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
