@@ -107,8 +107,9 @@ TEST(ModelCache, AChangedModelIsReadAgain) {
     WriteBox(folder.file("a.wrl"), 4, 60);
     EXPECT_DOUBLE_EQ(runs.run({{folder.file("a.wrl"), {}}})[0].heightMm, 4);
     EXPECT_EQ(runs.reads, 1);
-    WriteBox(folder.file("a.wrl"), 5.5, 60);
-    EXPECT_DOUBLE_EQ(runs.run({{folder.file("a.wrl"), {}}})[0].heightMm, 5.5);
+    // 5.08 mm is 2 VRML units, a shorter text than 4 mm's 1.5748031496062993: another size.
+    WriteBox(folder.file("a.wrl"), 5.08, 60);
+    EXPECT_DOUBLE_EQ(runs.run({{folder.file("a.wrl"), {}}})[0].heightMm, 5.08);
     EXPECT_EQ(runs.reads, 1);
 }
 
