@@ -210,9 +210,9 @@ void BM_DefinitionSearch(benchmark::State& state) {
     std::mt19937 random(1);
     for (std::size_t row = 1; row < placements.rowCount(); ++row) {
         const std::size_t d = 1 + random() % (definitions.rowCount() - 1);
-        std::string type(definitions.cell(d, 1));
+        std::string type(definitions.cell(d, grdCompDefColumn::Type));
         type = type.substr(0, type.find('['));
-        queries.emplace_back(std::move(type), std::string(definitions.cell(d, 2)));
+        queries.emplace_back(std::move(type), std::string(definitions.cell(d, grdCompDefColumn::Hauteur)));
     }
     CompDefIndex index(definitions);
     std::size_t next = 0;

@@ -24,6 +24,12 @@ namespace {
 
 constexpr std::string_view kFalse = "False";
 constexpr std::string_view kTrue = "True";
+// A loop row repeats its vertex's first cells (Type, X and Y) as grdPoint holds them, then gives
+// its loop and angle: the two tables share those first columns.
+constexpr std::size_t kVertexCells = grdPointColumn::ItemNo;
+static_assert(grdPointTriColumn::Type == grdPointColumn::Type && grdPointTriColumn::X == grdPointColumn::X &&
+              grdPointTriColumn::Y == grdPointColumn::Y && grdPointTriColumn::ItemNo == kVertexCells &&
+              grdPointTriColumn::Angle == kVertexCells + 1);
 
 // ---------------------------------------------------------------------------------------------
 // The scan
@@ -257,29 +263,29 @@ private:
 HugePageVector<std::int64_t> OutlineOrdering::loadRows() {
     m_rows.resize(m_count);
     HugePageVector<std::int64_t> itemNos(m_count);
-    std::array<std::string_view, 6> cells;
+    std::array<std::string_view, grdPointColumn::Count> cells;
     m_vertexTextBytes = 0;
     for (Position p = 1; p <= m_count; ++p) {
         SegmentRow& r = m_rows[p - 1];
         m_grdPoint.cells(p, cells);
-        r.x = LeadingNumber(cells[1]);
-        r.y = LeadingNumber(cells[2]);
-        itemNos[p - 1] = static_cast<std::int64_t>(LeadingNumber(cells[3]));
-        r.angle = static_cast<std::int64_t>(LeadingNumber(cells[4]));
+        r.x = LeadingNumber(cells[grdPointColumn::X]);
+        r.y = LeadingNumber(cells[grdPointColumn::Y]);
+        itemNos[p - 1] = static_cast<std::int64_t>(LeadingNumber(cells[grdPointColumn::ItemNo]));
+        r.angle = static_cast<std::int64_t>(LeadingNumber(cells[grdPointColumn::Angle]));
         r.scanned = static_cast<std::uint32_t>(p - 1);
-        r.used = cells[5] == kTrue;
-        r.flipsSign = FlipsSign(cells[0]);
+        r.used = cells[grdPointColumn::Flag] == kTrue;
+        r.flipsSign = FlipsSign(cells[grdPointColumn::Type]);
         const std::string_view text = m_grdPoint.rowText(p);
         std::size_t end = 0;
         std::size_t tabs = 0;
         for (; end < text.size(); ++end) {
-            if (text[end] == '\t' && ++tabs == 3) break;
+            if (text[end] == '\t' && ++tabs == kVertexCells) break;
         }
         r.vertexText = text.data();
         r.vertexLength = static_cast<std::uint32_t>(end);
-        r.missingTabs = static_cast<std::uint8_t>(tabs < 3 ? 2 - tabs : 0);
+        r.missingTabs = static_cast<std::uint8_t>(tabs < kVertexCells ? kVertexCells - 1 - tabs : 0);
         m_vertexTextBytes += end;
-        if (!r.used) m_grdPoint.setCell(p, 5, kTrue);
+        if (!r.used) m_grdPoint.setCell(p, grdPointColumn::Flag, kTrue);
     }
     m_firstFreeCandidate = 1;
     return itemNos;
@@ -584,7 +590,7 @@ void OutlineOrdering::writeTables() {
         text.append(digits, std::to_chars(digits, digits + sizeof digits, loopRow.angle).ptr);
         lengths[i] = static_cast<std::uint32_t>(text.size() - before);
     }
-    m_grdPointTri.appendRows(std::move(text), lengths, 5);
+    m_grdPointTri.appendRows(std::move(text), lengths, grdPointTriColumn::Count);
 }
 
 void OutlineOrdering::run() {
@@ -598,7 +604,7 @@ void OutlineOrdering::run() {
     // Each segment gives a loop row and each loop one more: at most one per row. (Room not
     // used is never touched.)
     m_loopRows.reserve(m_count);
-    m_lastCommittedFlips = FlipsSign(m_grdPointTri.cell(m_grdPointTri.rowCount() - 1, 0));
+    m_lastCommittedFlips = FlipsSign(m_grdPointTri.cell(m_grdPointTri.rowCount() - 1, grdPointTriColumn::Type));
     std::int64_t loop = 0;
     m_carried = 0;
     for (;;) {

@@ -15,10 +15,6 @@
 namespace corvane {
 namespace {
 
-constexpr std::size_t kPlacementColumns = 7;
-constexpr std::size_t kDefinitionColumns = 9;
-constexpr std::size_t kTypeColumn = 1;
-constexpr std::size_t kHeightColumn = 2;
 constexpr double kDefaultHeightDbx = 2540;  // one mil
 // The width of the component's type field: the longest type name the editor gives.
 constexpr std::size_t kTypeFieldWidth = wire::kShortText;
@@ -72,7 +68,7 @@ void AppendDefinitionRow(Conversion& run, const DbxComponent& component, std::st
                          std::string_view typeName, std::string_view heightText) {
     const CompExtents extents = GetCompExtents(run, component);
     WorkTable& grdCompDef = run.tables.grdCompDef;
-    grdCompDef.setColumnCount(kDefinitionColumns);
+    grdCompDef.setColumnCount(grdCompDefColumn::Count);
     grdCompDef.appendRow(JoinCells({footprint, typeName, heightText, FormatInteger(extents.llx),
                                     FormatInteger(extents.lly), FormatInteger(extents.urx), FormatInteger(extents.ury),
                                     extents.isCircle ? "True" : "False", FormatInteger(extents.circleDiameter)}));
@@ -81,7 +77,7 @@ void AppendDefinitionRow(Conversion& run, const DbxComponent& component, std::st
 void AppendPlacementRow(Conversion& run, const DbxComponent& component, std::string_view footprint,
                         std::string_view typeName) {
     WorkTable& grdCompInst = run.tables.grdCompInst;
-    grdCompInst.setColumnCount(kPlacementColumns);
+    grdCompInst.setColumnCount(grdCompInstColumn::Count);
     grdCompInst.appendRow(JoinCells({footprint, typeName, SubstituteInName(TrimAtNul(component.refDes)),
                                      FormatInteger(component.originX), FormatInteger(component.originY),
                                      CellNumber(component.rotation / 10.0), SideText(component.isFlipped)}));
@@ -114,14 +110,14 @@ void ProcessComponent(Conversion& run, CompDefIndex& definitions, const DbxCompo
 
 CompDefIndex::CompDefIndex(const WorkTable& grdCompDef) {
     for (std::size_t row = 1; row < grdCompDef.rowCount(); ++row) {
-        addRow(grdCompDef.cell(row, kTypeColumn), grdCompDef.cell(row, kHeightColumn));
+        addRow(grdCompDef.cell(row, grdCompDefColumn::Type), grdCompDef.cell(row, grdCompDefColumn::Hauteur));
     }
 }
 
 void CompDefIndex::addLastRow(const WorkTable& grdCompDef, const Match& match) {
     const std::size_t row = grdCompDef.rowCount() - 1;
-    const std::string_view typeText = grdCompDef.cell(row, kTypeColumn);
-    const std::string_view heightText = grdCompDef.cell(row, kHeightColumn);
+    const std::string_view typeText = grdCompDef.cell(row, grdCompDefColumn::Type);
+    const std::string_view heightText = grdCompDef.cell(row, grdCompDefColumn::Hauteur);
     addRow(typeText, heightText);
     // A numbered name that had to cut the type name: found under the type's own name too.
     if (match.cutFrom) m_typeByBaseAndHeight.add(keyOf(*match.cutFrom, heightText), typeText);

@@ -10,7 +10,6 @@
 namespace corvane {
 namespace {
 
-constexpr std::size_t kHoleColumns = 5;
 constexpr std::int32_t kBoardPadLayer = 0;  // the layer whose walk gives the board's own pads
 constexpr std::int32_t kShapeLayer = 1;     // the layer whose pad shape decides a shape-10 hole
 constexpr std::int32_t kHoleShape = 10;     // a pad of this shape is always a hole
@@ -32,7 +31,7 @@ bool IsLargeEnough(const Conversion& run, std::int32_t holeDiameterDbx) {
 
 void AppendHoleRow(Conversion& run, const DbxPadStyle& padStyle, const DbxPad& pad, std::string_view owner) {
     WorkTable& grdHoles = run.tables.grdHoles;
-    grdHoles.setColumnCount(kHoleColumns);
+    grdHoles.setColumnCount(grdHolesColumn::Count);
     grdHoles.appendRow(JoinCells({FormatInteger(padStyle.styleType), FormatInteger(pad.x), FormatInteger(pad.y),
                                   FormatInteger(padStyle.holeDiameter), owner}));
 }

@@ -10,25 +10,6 @@
 namespace corvane {
 namespace {
 
-// grdPointTri
-constexpr std::size_t kOutlineX = 1;
-constexpr std::size_t kOutlineY = 2;
-constexpr std::size_t kOutlineItemNo = 3;
-constexpr std::size_t kOutlineAngle = 4;
-// grdHoles
-constexpr std::size_t kHoleX = 1;
-constexpr std::size_t kHoleY = 2;
-constexpr std::size_t kHoleDiameter = 3;
-constexpr std::size_t kHoleRefDes = 4;
-// grdCompInst
-constexpr std::size_t kPlacementFootprint = 0;
-constexpr std::size_t kPlacementType = 1;
-constexpr std::size_t kPlacementRefDes = 2;
-constexpr std::size_t kPlacementX = 3;
-constexpr std::size_t kPlacementY = 4;
-constexpr std::size_t kPlacementRotation = 5;
-constexpr std::size_t kPlacementSide = 6;
-
 // The board file's text, and its lengths from the cells with the origin and the units.
 class BoardText : public IdfTextBuilder {
 public:
@@ -69,10 +50,11 @@ IdfFileText BoardFileText(const WorkTables& tables, const IdfOptions& options, s
     std::vector<OutlineRow> outlineRows;
     outlineRows.reserve(outline.rowCount());
     for (std::size_t row = 1; row < outline.rowCount(); ++row) {
-        const std::int32_t x = outlineCells.read(row, kOutlineX);
-        const std::int32_t y = outlineCells.read(row, kOutlineY);
+        const std::int32_t x = outlineCells.read(row, grdPointTriColumn::X);
+        const std::int32_t y = outlineCells.read(row, grdPointTriColumn::Y);
         if (outlineCells.failure()) return out.take(outlineCells.failure());
-        outlineRows.push_back({x, y, outline.cell(row, kOutlineItemNo), outline.cell(row, kOutlineAngle)});
+        outlineRows.push_back(
+            {x, y, outline.cell(row, grdPointTriColumn::ItemNo), outline.cell(row, grdPointTriColumn::Angle)});
     }
     for (const OutlineRecord& record : WrittenOutline(outlineRows)) {
         const OutlineRow& row = outlineRows[record.row];
@@ -84,13 +66,13 @@ IdfFileText BoardFileText(const WorkTables& tables, const IdfOptions& options, s
     const WorkTable& holes = tables.grdHoles;
     IntegerCells holeCells(holes, "grdHoles");
     for (std::size_t row = 1; row < holes.rowCount(); ++row) {
-        const std::string diameter = out.size(holeCells, row, kHoleDiameter);
-        const std::string x = out.x(holeCells, row, kHoleX);
-        const std::string y = out.y(holeCells, row, kHoleY);
+        const std::string diameter = out.size(holeCells, row, grdHolesColumn::Diametre);
+        const std::string x = out.x(holeCells, row, grdHolesColumn::X);
+        const std::string y = out.y(holeCells, row, grdHolesColumn::Y);
         if (holeCells.failure()) return out.take(holeCells.failure());
         // The owner's blanks become "_" here as on the placement line, so the hole line keeps
         // its field count and names the same part; the table cell keeps its blanks.
-        const std::string owner = IdfRefDes(SubstituteInName(holes.cell(row, kHoleRefDes)));
+        const std::string owner = IdfRefDes(SubstituteInName(holes.cell(row, grdHolesColumn::RefDes)));
         // Two blanks before NPTH: the empty field.
         out.fields({diameter, x, y, "", "NPTH", owner});
     }
@@ -100,14 +82,16 @@ IdfFileText BoardFileText(const WorkTables& tables, const IdfOptions& options, s
     const WorkTable& placements = tables.grdCompInst;
     IntegerCells placementCells(placements, "grdCompInst");
     for (std::size_t row = 1; row < placements.rowCount(); ++row) {
-        if (IsSkippedComponentType(placements.cell(row, kPlacementType))) continue;
-        const std::string x = out.x(placementCells, row, kPlacementX);
-        const std::string y = out.y(placementCells, row, kPlacementY);
+        if (IsSkippedComponentType(placements.cell(row, grdCompInstColumn::Type))) continue;
+        const std::string x = out.x(placementCells, row, grdCompInstColumn::OrgX);
+        const std::string y = out.y(placementCells, row, grdCompInstColumn::OrgY);
         if (placementCells.failure()) return out.take(placementCells.failure());
         // The first line ends with a blank.
-        out.fields({IdfName(placements.cell(row, kPlacementFootprint)), IdfName(placements.cell(row, kPlacementType)),
-                    IdfRefDes(placements.cell(row, kPlacementRefDes)), ""});
-        out.fields({x, y, placements.cell(row, kPlacementRotation), placements.cell(row, kPlacementSide), "PLACED"});
+        out.fields({IdfName(placements.cell(row, grdCompInstColumn::FP)),
+                    IdfName(placements.cell(row, grdCompInstColumn::Type)),
+                    IdfRefDes(placements.cell(row, grdCompInstColumn::RefDes)), ""});
+        out.fields({x, y, placements.cell(row, grdCompInstColumn::Rotation),
+                    placements.cell(row, grdCompInstColumn::Side), "PLACED"});
     }
     out.line(".END_PLACEMENT");
     return out.take();

@@ -4,23 +4,13 @@
 #include <cstdint>
 
 #include "base/number_text.h"
+#include "collect/work_tables.h"
 #include "dbx/units.h"
 #include "idf/idf_lines.h"
 #include "idf/idf_numbers.h"
 
 namespace corvane {
 namespace {
-
-// grdCompDef
-constexpr std::size_t kFootprint = 0;
-constexpr std::size_t kType = 1;
-constexpr std::size_t kHeight = 2;
-constexpr std::size_t kLowerLeftX = 3;
-constexpr std::size_t kLowerLeftY = 4;
-constexpr std::size_t kUpperRightX = 5;
-constexpr std::size_t kUpperRightY = 6;
-constexpr std::size_t kIsCircle = 7;
-constexpr std::size_t kCircleDiameter = 8;
 
 // How far the arc's diameter may lie from the box's larger side for the circle form: 40 mils.
 constexpr double kCircleToleranceDbx = 101600;
@@ -41,13 +31,13 @@ struct DefinitionRow {
 // so that a failure names the first one the block reads.
 DefinitionRow ReadDefinition(const WorkTable& table, IntegerCells& cells, std::size_t row) {
     DefinitionRow definition;
-    definition.heightDbx = cells.read(row, kHeight);
-    definition.lowX = cells.readNumber(row, kLowerLeftX);
-    definition.highX = cells.readNumber(row, kUpperRightX);
-    definition.lowY = cells.readNumber(row, kLowerLeftY);
-    definition.highY = cells.readNumber(row, kUpperRightY);
-    definition.diameterDbx = cells.read(row, kCircleDiameter);
-    definition.isCircle = table.cell(row, kIsCircle) == "True";
+    definition.heightDbx = cells.read(row, grdCompDefColumn::Hauteur);
+    definition.lowX = cells.readNumber(row, grdCompDefColumn::LLX);
+    definition.highX = cells.readNumber(row, grdCompDefColumn::URX);
+    definition.lowY = cells.readNumber(row, grdCompDefColumn::LLY);
+    definition.highY = cells.readNumber(row, grdCompDefColumn::URY);
+    definition.diameterDbx = cells.read(row, grdCompDefColumn::NbCircle);
+    definition.isCircle = table.cell(row, grdCompDefColumn::IfCircle) == "True";
     return definition;
 }
 
@@ -126,12 +116,12 @@ IdfFileText LibraryFileText(const WorkTable& grdCompDef, const IdfOptions& optio
     out.line(".END_HEADER");
     IntegerCells cells(grdCompDef, "grdCompDef");
     for (std::size_t row = 1; row < grdCompDef.rowCount(); ++row) {
-        const std::string_view type = grdCompDef.cell(row, kType);
+        const std::string_view type = grdCompDef.cell(row, grdCompDefColumn::Type);
         if (IsSkippedComponentType(type)) continue;
         const DefinitionRow definition = ReadDefinition(grdCompDef, cells, row);
         if (cells.failure()) return out.take(cells.failure());
         out.line(".ELECTRICAL");
-        out.fields({IdfName(grdCompDef.cell(row, kFootprint)), IdfName(type), "THOU",
+        out.fields({IdfName(grdCompDef.cell(row, grdCompDefColumn::FP)), IdfName(type), "THOU",
                     IdfLength(definition.heightDbx, 0, divisor)});
         if (IsWrittenAsCircle(definition)) {
             CircleLines(out, definition, divisor);

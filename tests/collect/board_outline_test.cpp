@@ -115,8 +115,9 @@ TEST_P(OutlineOrder, ChainsTheSegmentsIntoLoops) {
     EXPECT_EQ(DataRows(h.tables.grdPointTri), GetParam().expected);
     // Every segment row is used, the header and "Fin" keep their places.
     const WorkTable& grdPoint = h.tables.grdPoint;
-    for (std::size_t row = 1; row + 1 < grdPoint.rowCount(); ++row) EXPECT_EQ(grdPoint.cell(row, 5), "True");
-    EXPECT_EQ(grdPoint.cell(grdPoint.rowCount() - 1, 0), "Fin");
+    for (std::size_t row = 1; row + 1 < grdPoint.rowCount(); ++row)
+        EXPECT_EQ(grdPoint.cell(row, grdPointColumn::Flag), "True");
+    EXPECT_EQ(grdPoint.cell(grdPoint.rowCount() - 1, grdPointColumn::Type), "Fin");
 }
 
 constexpr long long W = 10160000;  // 4000 mils

@@ -59,7 +59,7 @@ TEST_P(ComponentHeight, GivesTheHeightCell) {
     ConversionHarness h(design.json());
     CollectComponents(h.run);
     ASSERT_EQ(h.tables.grdCompDef.rowCount(), 2u);
-    EXPECT_EQ(h.tables.grdCompDef.cell(1, 2), GetParam().height);
+    EXPECT_EQ(h.tables.grdCompDef.cell(1, grdCompDefColumn::Hauteur), GetParam().height);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -253,7 +253,7 @@ TEST_P(SelectionMode, TakesOnlySelectedComponents) {
     // Each box comes from its own component, whose walks ran inside the walk of the selection.
     Rows definitions;
     for (std::size_t row = 1; row < h.tables.grdCompDef.rowCount(); ++row) {
-        std::string text(h.tables.grdCompDef.cell(row, 1));
+        std::string text(h.tables.grdCompDef.cell(row, grdCompDefColumn::Type));
         for (std::size_t column = 3; column <= 6; ++column)
             text += "|" + std::string(h.tables.grdCompDef.cell(row, column));
         definitions.push_back(text);
@@ -332,7 +332,7 @@ CompDefIndex::Match ScanDefinitions(const WorkTable& grdCompDef, std::string_vie
     std::optional<unsigned char> highest;
     std::string result(typeName);
     for (std::size_t row = 1; row < grdCompDef.rowCount() && !found; ++row) {
-        const std::string_view cell = grdCompDef.cell(row, 1);
+        const std::string_view cell = grdCompDef.cell(row, grdCompDefColumn::Type);
         const std::size_t p = cell.find('[');
         const std::string_view base = cell.substr(0, p);
         if (p != std::string_view::npos && p + 1 < cell.size()) {
@@ -341,7 +341,7 @@ CompDefIndex::Match ScanDefinitions(const WorkTable& grdCompDef, std::string_vie
         }
         if (base != typeName) continue;
         sameBase = true;
-        if (grdCompDef.cell(row, 2) == heightText) {
+        if (grdCompDef.cell(row, grdCompDefColumn::Hauteur) == heightText) {
             result.assign(cell);
             found = true;
         }
@@ -433,16 +433,17 @@ TEST(CollectComponents, ATypeWithMoreHeightsThanLettersGetsOneNameAHeight) {
     ASSERT_EQ(grdCompDef.rowCount(), 301u);
     std::set<std::string> names;
     for (std::size_t row = 1; row < grdCompDef.rowCount(); ++row) {
-        const std::string name(grdCompDef.cell(row, 1));
+        const std::string name(grdCompDef.cell(row, grdCompDefColumn::Type));
         EXPECT_TRUE(names.insert(name).second) << "row " << row << " repeats " << name;
         if (row > 192) {
             EXPECT_EQ(name, "T[" + std::to_string(256 + row - 193) + "]");
         }
     }
-    EXPECT_EQ(grdCompDef.cell(192, 1), "T[\xFF]");
+    EXPECT_EQ(grdCompDef.cell(192, grdCompDefColumn::Type), "T[\xFF]");
     // Each placement names the definition of its own height.
     for (std::size_t row = 1; row < h.tables.grdCompInst.rowCount(); ++row) {
-        EXPECT_EQ(h.tables.grdCompInst.cell(row, 1), grdCompDef.cell(row, 1));
+        EXPECT_EQ(h.tables.grdCompInst.cell(row, grdCompInstColumn::Type),
+                  grdCompDef.cell(row, grdCompDefColumn::Type));
     }
 }
 

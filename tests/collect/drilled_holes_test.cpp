@@ -229,7 +229,7 @@ TEST(HoleOrder, OwnerGetsABlankForEachControlCharacter) {
     ConversionHarness h(design.json());
     CollectComponents(h.run);
     EXPECT_EQ(DataRows(h.tables.grdHoles), (Rows{"2|1|1|236220|U 1 A   "}));
-    EXPECT_EQ(h.tables.grdCompInst.cell(1, 2), "U_1_A___");
+    EXPECT_EQ(h.tables.grdCompInst.cell(1, grdCompInstColumn::RefDes), "U_1_A___");
 }
 
 }  // namespace

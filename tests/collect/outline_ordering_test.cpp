@@ -143,13 +143,14 @@ WorkTable OddCells(std::mt19937& random, int segments) {
     for (std::size_t row = 1; row < grdPoint.rowCount(); ++row) {
         switch (pick(random)) {
             case 1:
-                grdPoint.setCell(row, 1, std::string(grdPoint.cell(row, 1)) + ".5");
+                grdPoint.setCell(row, grdPointColumn::X, std::string(grdPoint.cell(row, grdPointColumn::X)) + ".5");
                 break;
             case 2:
-                grdPoint.setCell(row, 2, "-" + std::string(grdPoint.cell(row, 2)) + "000000000");
+                grdPoint.setCell(row, grdPointColumn::Y,
+                                 "-" + std::string(grdPoint.cell(row, grdPointColumn::Y)) + "000000000");
                 break;
             case 3:
-                grdPoint.setCell(row, 5, "");
+                grdPoint.setCell(row, grdPointColumn::Flag, "");
                 break;
             default:
                 break;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/number_text.h"
+#include "collect/work_tables.h"
 
 namespace corvane::testing {
 namespace {
@@ -11,16 +12,17 @@ double Number(const WorkTable& table, std::size_t row, std::size_t column) {
     return LeadingNumber(table.cell(row, column));
 }
 
-bool IsFree(const WorkTable& grdPoint, std::size_t row) { return grdPoint.cell(row, 5) != "True"; }
+bool IsFree(const WorkTable& grdPoint, std::size_t row) { return grdPoint.cell(row, grdPointColumn::Flag) != "True"; }
 
 void SignRule(const WorkTable& grdPointTri, std::size_t row, long long& carried) {
-    const std::string type(grdPointTri.cell(row, 0));
+    const std::string type(grdPointTri.cell(row, grdPointTriColumn::Type));
     if (!type.empty() && type.back() == '2' && type.rfind("Circle", 0) != 0) carried = -carried;
 }
 
 void AppendVertex(const WorkTable& grdPoint, WorkTable& grdPointTri, std::size_t row, long long loop) {
-    grdPointTri.appendRow(std::string(grdPoint.cell(row, 0)) + "\t" + std::string(grdPoint.cell(row, 1)) + "\t" +
-                          std::string(grdPoint.cell(row, 2)) + "\t" + std::to_string(loop) + "\t0");
+    grdPointTri.appendRow(std::string(grdPoint.cell(row, grdPointColumn::Type)) + "\t" +
+                          std::string(grdPoint.cell(row, grdPointColumn::X)) + "\t" +
+                          std::string(grdPoint.cell(row, grdPointColumn::Y)) + "\t" + std::to_string(loop) + "\t0");
 }
 
 }  // namespace
@@ -35,11 +37,11 @@ void OrderOutlineRowsStepByStep(WorkTable& grdPoint, WorkTable& grdPointTri) {
     double ey = 0;
 
     auto finishSegment = [&](std::size_t r) {
-        const std::string item(grdPoint.cell(r, 3));
+        const std::string item(grdPoint.cell(r, grdPointColumn::ItemNo));
         long long partnerAngle = 0;
         for (std::size_t q = 1; q <= n; ++q) {
-            if (IsFree(grdPoint, q) && grdPoint.cell(q, 3) == item) {
-                grdPoint.setCell(q, 5, "True");
+            if (IsFree(grdPoint, q) && grdPoint.cell(q, grdPointColumn::ItemNo) == item) {
+                grdPoint.setCell(q, grdPointColumn::Flag, "True");
                 ex = Number(grdPoint, q, 1);
                 ey = Number(grdPoint, q, 2);
                 partnerAngle = static_cast<long long>(Number(grdPoint, q, 4));
@@ -48,7 +50,7 @@ void OrderOutlineRowsStepByStep(WorkTable& grdPoint, WorkTable& grdPointTri) {
         }
         const std::size_t appended = grdPointTri.rowCount() - 1;
         SignRule(grdPointTri, appended - 1, carried);
-        grdPointTri.setCell(appended, 4, std::to_string(carried));
+        grdPointTri.setCell(appended, grdPointTriColumn::Angle, std::to_string(carried));
         carried = partnerAngle;
     };
 
@@ -60,7 +62,7 @@ void OrderOutlineRowsStepByStep(WorkTable& grdPoint, WorkTable& grdPointTri) {
         if (k == 0) break;
         std::size_t s = k;
         for (std::size_t p = k + 1; p <= n; ++p) {
-            if (grdPoint.cell(p, 3) == grdPoint.cell(k, 3)) {
+            if (grdPoint.cell(p, grdPointColumn::ItemNo) == grdPoint.cell(k, grdPointColumn::ItemNo)) {
                 if (Number(grdPoint, p, 1) <= Number(grdPoint, k, 1) &&
                     Number(grdPoint, p, 2) >= Number(grdPoint, k, 2)) {
                     s = p;
@@ -68,7 +70,7 @@ void OrderOutlineRowsStepByStep(WorkTable& grdPoint, WorkTable& grdPointTri) {
                 break;
             }
         }
-        grdPoint.setCell(s, 5, "True");
+        grdPoint.setCell(s, grdPointColumn::Flag, "True");
         AppendVertex(grdPoint, grdPointTri, s, loop);
         finishSegment(s);
         for (;;) {
@@ -82,13 +84,14 @@ void OrderOutlineRowsStepByStep(WorkTable& grdPoint, WorkTable& grdPointTri) {
                 }
             }
             if (found == 0) break;
-            grdPoint.setCell(found, 5, "True");
+            grdPoint.setCell(found, grdPointColumn::Flag, "True");
             AppendVertex(grdPoint, grdPointTri, found, loop);
             finishSegment(found);
         }
         SignRule(grdPointTri, grdPointTri.rowCount() - 1, carried);
-        grdPointTri.appendRow(std::string(grdPoint.cell(s, 0)) + "\t" + std::string(grdPoint.cell(s, 1)) + "\t" +
-                              std::string(grdPoint.cell(s, 2)) + "\t" + std::to_string(loop) + "\t" +
+        grdPointTri.appendRow(std::string(grdPoint.cell(s, grdPointColumn::Type)) + "\t" +
+                              std::string(grdPoint.cell(s, grdPointColumn::X)) + "\t" +
+                              std::string(grdPoint.cell(s, grdPointColumn::Y)) + "\t" + std::to_string(loop) + "\t" +
                               std::to_string(carried));
         carried = 0;
         ++loop;

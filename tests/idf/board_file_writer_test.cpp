@@ -135,8 +135,8 @@ TEST(BoardFileText, CellsWrittenUnchangedButHoleOwnerBlanksBecomeUnderscores) {
         << text;
     EXPECT_NE(text.find("\r\nSO 8 LM 358 U 1 \r\n0 0 45.25 TOP PLACED\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\n_ _ NOREFDES \r\n0 0 0 TOP PLACED\r\n"), std::string::npos) << text;
-    EXPECT_EQ(tables.grdHoles.cell(1, 4), "U 1");
-    EXPECT_EQ(tables.grdCompInst.cell(2, 2), "");
+    EXPECT_EQ(tables.grdHoles.cell(1, grdHolesColumn::RefDes), "U 1");
+    EXPECT_EQ(tables.grdCompInst.cell(2, grdCompInstColumn::RefDes), "");
 }
 
 TEST(BoardFileText, TypeFilterLeavesOutVisTypesOnly) {

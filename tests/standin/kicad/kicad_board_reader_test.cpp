@@ -256,14 +256,14 @@ TEST(KicadBoardConversion, ClosesTheOutlineAndListsItsCutouts) {
     BoardRun r(Board("two_sided.kicad_pcb"));
     std::vector<int> loopNumbers;
     for (std::size_t row = 1; row < r.tables.grdPointTri.rowCount(); ++row) {
-        loopNumbers.push_back(std::stoi(std::string(r.tables.grdPointTri.cell(row, 3))));
+        loopNumbers.push_back(std::stoi(std::string(r.tables.grdPointTri.cell(row, grdPointTriColumn::ItemNo))));
     }
     EXPECT_EQ(loopNumbers, (std::vector<int>{0, 0, 0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2, 2}));
     // Loop 0 ends where it began, the board's lower left corner.
-    EXPECT_EQ(r.tables.grdPointTri.cell(1, 1), "1000000");
-    EXPECT_EQ(r.tables.grdPointTri.cell(1, 2), "-6000000");
-    EXPECT_EQ(r.tables.grdPointTri.cell(6, 1), "1000000");
-    EXPECT_EQ(r.tables.grdPointTri.cell(6, 2), "-6000000");
+    EXPECT_EQ(r.tables.grdPointTri.cell(1, grdPointTriColumn::X), "1000000");
+    EXPECT_EQ(r.tables.grdPointTri.cell(1, grdPointTriColumn::Y), "-6000000");
+    EXPECT_EQ(r.tables.grdPointTri.cell(6, grdPointTriColumn::X), "1000000");
+    EXPECT_EQ(r.tables.grdPointTri.cell(6, grdPointTriColumn::Y), "-6000000");
     EXPECT_TRUE(r.messages.texts.empty());
 }
 
@@ -272,13 +272,13 @@ TEST(KicadBoardConversion, FootprintsHaveTheSameOutlineOnEitherSideAndTurned) {
     const WorkTable& defs = r.tables.grdCompDef;
     ASSERT_GE(defs.rowCount(), 4u);
     for (std::size_t row = 1; row <= 3; ++row) {
-        SCOPED_TRACE(defs.cell(row, 1));
+        SCOPED_TRACE(defs.cell(row, grdCompDefColumn::Type));
         // In the footprint's own frame: silk from (-3, 2) to (4, -1) mm, pads down to -1.5 mm.
         const int expected[] = {-300000, -150000, 400000, 200000};
         for (std::size_t column = 3; column <= 6; ++column) {
             EXPECT_NEAR(std::stoi(std::string(defs.cell(row, column))), expected[column - 3], 1);
         }
-        EXPECT_EQ(defs.cell(row, 2), "250000");
+        EXPECT_EQ(defs.cell(row, grdCompDefColumn::Hauteur), "250000");
     }
     // The mounting hole has no silk screen: its courtyard circle stands in for it.
     EXPECT_EQ(DataRows(defs)[3], "MountingHole_2mm|MountingHole|2540|-250000|-250000|250000|250000|True|500000");
@@ -296,7 +296,7 @@ TEST(KicadBoardConversion, LargeArcsCloseIntoKicadsLoopsWithKicadsBox) {
     BoardRun r(Board("keyboard.kicad_pcb"));
     std::set<std::string> loops;
     for (std::size_t row = 1; row < r.tables.grdPointTri.rowCount(); ++row) {
-        loops.emplace(r.tables.grdPointTri.cell(row, 3));
+        loops.emplace(r.tables.grdPointTri.cell(row, grdPointTriColumn::ItemNo));
     }
     EXPECT_EQ(loops.size(), 6u);  // the board, four circles and the slot
     EXPECT_TRUE(r.messages.texts.empty());
