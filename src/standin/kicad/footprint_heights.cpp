@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kMillimetresPerInch = 25.4;
-constexpr double kMillimetresPerMil = 0.0254;
 // Variables may name other variables; this many levels are followed, so that two variables
 // that name each other end.
 constexpr int kDeepestVariable = 8;

@@ -19,6 +19,10 @@
 
 namespace corvane {
 
+// The units that heights and model offsets come in.
+inline constexpr double kMillimetresPerInch = 25.4;
+inline constexpr double kMillimetresPerMil = 0.0254;
+
 // --- Measuring models -------------------------------------------------------------------------
 
 // A footprint's 3D model as KiCad places it, in the footprint's own frame: offsets in

@@ -39,7 +39,6 @@ constexpr std::string_view kNoReference = "NOREFDES";
 // The field that carries a height to the conversion, and the one that boards use for it.
 constexpr std::string_view kComponentHeightField = "COMPONENTHEIGHT";
 constexpr std::string_view kHeightField = "HEIGHT";
-constexpr double kMillimetresPerInch = 25.4;
 
 // Pad style type codes, passed on as the editor's style type.
 constexpr std::int32_t kStyleTypeSurface = 0;
