@@ -206,7 +206,7 @@ TEST(VrmlReader, TimeGrowsWithTheFileOnly) {
     const double start = testing::ProcessorSeconds();
     EXPECT_EQ(ReadVrml(points, "points.wrl").points.size(), 400000u);
     EXPECT_EQ(ReadVrml(passedOver, "brackets.wrl").points.size(), 8u);
-    EXPECT_LT(testing::ProcessorSeconds() - start, testing::TimeLimit(2.0));
+    EXPECT_LT(testing::ProcessorSeconds() - start, testing::LinearTimeLimit(2.0));
 }
 
 }  // namespace

@@ -229,14 +229,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- What a good description gives ---------------------------------------------------------
 
-// Timing is close only in an optimised build without sanitizers; elsewhere the limit only
-// tells linear from quadratic time.
-#if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
-constexpr double kHugeObjectSeconds = 1.0;
-#else
-constexpr double kHugeObjectSeconds = 20.0;
-#endif
-
 // An object of many members: a key repeated far from its first use is still found, and the
 // check costs linear time (80,000 keys took over a minute when each key was compared with all
 // the keys before it).
@@ -253,7 +245,7 @@ TEST(DesignLoaderTest, RepeatedKeysOfAHugeObjectAreFoundInLinearTime) {
         } catch (const DesignError& e) {
             EXPECT_EQ(std::string(e.what()), "board.json: layers[0].k17: duplicate key");
         }
-        EXPECT_LT(testing::ProcessorSeconds() - start, testing::TimeLimit(kHugeObjectSeconds));
+        EXPECT_LT(testing::ProcessorSeconds() - start, testing::LinearTimeLimit(1.0));
     }
 }
 

@@ -38,4 +38,14 @@ inline double TimeLimitFactor() {
 // `seconds` of processor time on this machine natively, times the emulation factor.
 inline double TimeLimit(double seconds) { return seconds * TimeLimitFactor(); }
 
+// A limit that only has to tell linear from quadratic time: close in an optimised build without
+// sanitizers, twenty times wider in a debug or sanitized build, whose times vary with the machine.
+inline double LinearTimeLimit(double seconds) {
+#if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
+    return TimeLimit(seconds);
+#else
+    return TimeLimit(20.0 * seconds);
+#endif
+}
+
 }  // namespace corvane::testing
