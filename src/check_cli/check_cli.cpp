@@ -5,6 +5,9 @@
 namespace corvane {
 namespace {
 
+// Follows the usage errors that are not about one option's value.
+constexpr const char* kOptionsHint = "(corvane-check --help lists the options)\n";
+
 std::string HelpText() {
     return "Usage: corvane-check BOARD [LIBRARY] [--check-format text|json] [--preview FILE.svg]\n"
            "\n"
@@ -52,7 +55,7 @@ int CheckCliMain(const std::vector<std::string>& arguments, std::ostream& out, s
     };
     if (auto error = ReadArguments(CheckOptionTable(), arguments, read, path)) {
         err << "error: " << error->message << '\n';
-        if (error->unknownOption) err << "(corvane-check --help lists the options)\n";
+        if (error->unknownOption) err << kOptionsHint;
         return kCheckUsage;
     }
     if (read.help) {
@@ -62,7 +65,8 @@ int CheckCliMain(const std::vector<std::string>& arguments, std::ostream& out, s
     const std::vector<std::string>& paths = read.paths;
     if (paths.empty() || paths.size() > 2) {
         err << "error: " << (paths.empty() ? "no board file given" : "more than a board and a library file given")
-            << "\n(corvane-check --help lists the options)\n";
+            << '\n'
+            << kOptionsHint;
         return kCheckUsage;
     }
     idfread::CheckRequest& request = read.request;
