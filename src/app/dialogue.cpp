@@ -201,8 +201,8 @@ void Dialogue::Terminate() {
     m_view.Quit();
 }
 
-void Dialogue::SetOrigin(int option) { m_state.optOrigin = option; }
-void Dialogue::SetUnits(int option) { m_state.optUnits = option; }
+void Dialogue::SetOrigin(Origin origin) { m_state.optOrigin = static_cast<int>(origin); }
+void Dialogue::SetUnits(Units units) { m_state.optUnits = static_cast<int>(units); }
 void Dialogue::SetThicknessText(std::string text) { m_state.txtPCBThickness = std::move(text); }
 void Dialogue::SetDiameterText(std::string text) { m_state.holes.txtDiameter = std::move(text); }
 void Dialogue::SetPin1(bool checked) { m_state.holes.chkPin1 = checked; }
@@ -258,8 +258,8 @@ void Dialogue::RunConversion() {
     m_state.windowPointer = MousePointer::Default;
     m_view.Refresh();
     IdfOptions options;
-    options.unitDivisor = m_state.optUnits == 0 ? 1000 : 1;
-    if (m_state.optOrigin == 1) {
+    options.unitDivisor = m_state.optUnits == static_cast<int>(Units::Inch) ? 1000 : 1;
+    if (m_state.optOrigin == static_cast<int>(Origin::Relative)) {
         options.originOffsetXMils = DbxToMils(m_relOriginX);
         options.originOffsetYMils = DbxToMils(m_relOriginY);
     }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/board_preview.h"
+#include "app/output_choices.h"
 #include "base/message_port.h"
 #include "collect/conversion.h"
 #include "collect/work_tables.h"
@@ -37,8 +38,8 @@ struct DialogueState {
     std::string lblVersion = "Version";
     std::string mnuHelpItem0;
     std::string designName = "Texte1";
-    int optOrigin = 0;  // 0 "Absolute", 1 "Relative"
-    int optUnits = 0;   // 0 "inch (mil/1000)", 1 "mil"
+    int optOrigin = 0;  // the button of the Origin chosen: 0 "Absolute", 1 "Relative"
+    int optUnits = 0;   // the button of the Units chosen: 0 "inch (mil/1000)", 1 "mil"
     std::string txtPCBThickness = "62.5";
     HoleOptions holes;  // txtDiameter and chkPin1
     std::array<std::string, 2> status;
@@ -124,8 +125,8 @@ public:
     void Terminate();
 
     // What the person edits.
-    void SetOrigin(int option);
-    void SetUnits(int option);
+    void SetOrigin(Origin origin);
+    void SetUnits(Units units);
     void SetThicknessText(std::string text);
     void SetDiameterText(std::string text);
     void SetPin1(bool checked);

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/option_table.h"
+#include "idfread/check_run.h"
+
 namespace corvane {
 
 class FileSeam;
@@ -15,6 +18,16 @@ enum CheckExitCode {
     kCheckPreviewFailed = 3,  // the picture could not be written
     kCheckErrorsFound = 5,    // the check found errors
 };
+
+// What the command line asks for.
+struct CheckArguments {
+    idfread::CheckRequest request;
+    std::vector<std::string> paths;  // the board file, then the library file
+    bool help = false;
+};
+
+// The options of corvane-check, in the order the help text lists them.
+const std::vector<Option<CheckArguments>>& CheckOptionTable();
 
 // The whole program: parses the arguments, runs, returns the exit status.
 int CheckCliMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, FileSeam& files);

@@ -85,8 +85,8 @@ std::optional<std::string> WriteTables(const WorkTables& tables, const std::stri
 // The run itself, once connected: the options into the window, Start, the status lines and
 // the tables.
 int RunConnected(Dialogue& dialogue, const CliView& view, const CliOptions& options, CliEnvironment& environment) {
-    dialogue.SetUnits(options.mils ? 1 : 0);
-    dialogue.SetOrigin(options.relativeOrigin ? 1 : 0);
+    dialogue.SetUnits(options.units);
+    dialogue.SetOrigin(options.origin);
     if (options.thickness) dialogue.SetThicknessText(*options.thickness);
     dialogue.SetPin1(options.pin1);
     dialogue.SetDiameterText(options.minHole);

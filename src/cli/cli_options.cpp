@@ -33,6 +33,106 @@ bool IsVariableName(const std::string& name) {
 
 }  // namespace
 
+const std::vector<Option<CliOptions>>& CliOptionTable() {
+    using Value = const std::string&;
+    static const std::vector<Option<CliOptions>> table = {
+        {.name = "--units",
+         .choices = "inch|mil",
+         .help = "output units (default inch)",
+         .take = [](CliOptions& o, Value v) { o.units = v == "mil" ? Units::Mil : Units::Inch; }},
+        {.name = "--origin",
+         .choices = "absolute|relative",
+         .help = "coordinates from the absolute or the design's relative origin\n(default absolute)",
+         .take = [](CliOptions& o, Value v) { o.origin = v == "relative" ? Origin::Relative : Origin::Absolute; }},
+        {.name = "--thickness",
+         .valueName = "TEXT",
+         .help = "board thickness in mils, as typed in the window (default: read from\n"
+                 "the design's BOARD THICKNESS attribute, else 62.5)",
+         .needs = "a value",
+         .reject = [](Value v) -> std::optional<std::string> {
+             if (IsFiniteThicknessText(v)) return std::nullopt;
+             return "'" + v + "' is not a finite number";
+         },
+         .take = [](CliOptions& o, Value v) { o.thickness = v; }},
+        {.name = "--min-hole",
+         .valueName = "TEXT",
+         .help = "minimum hole diameter in mils (default 93); digits and '.' only",
+         .needs = "a value",
+         .take = [](CliOptions& o, Value v) { o.minHole = v; }},
+        {.name = "--pin1",
+         .help = "always list the pin-1 holes of components",
+         .take = [](CliOptions& o, Value) { o.pin1 = true; }},
+        {.name = "--answer",
+         .choices = "yes|no",
+         .help = "answer to the question asked when items are selected (default yes)",
+         .take = [](CliOptions& o, Value v) { o.answerYes = v == "yes"; }},
+        {.name = "--select",
+         .valueName = "REF[,REF...]",
+         .help = "make these components the editor's selection",
+         .needs = "a list of reference designators",
+         .take =
+             [](CliOptions& o, Value v) {
+                 for (std::string& ref : SplitCommas(v)) o.select.push_back(std::move(ref));
+             }},
+        {.name = "--tables",
+         .valueName = "DIR",
+         .help = "also write the five work tables to DIR as .tsv files",
+         .needs = "a folder",
+         .take = [](CliOptions& o, Value v) { o.tablesFolder = v; }},
+        {.name = "--check",
+         .help = "read the written files back, check them and print the findings",
+         .take = [](CliOptions& o, Value) { o.check = true; }},
+        {.name = "--check-format",
+         .choices = "text|json",
+         .help = "the findings as text lines (default) or as one JSON document",
+         .terse = true,
+         .take = [](CliOptions& o, Value v) { o.checkJson = v == "json"; }},
+        {.name = "--preview",
+         .valueName = "FILE.svg",
+         .help = "draw the board as read back from the written files",
+         .needs = "a file name",
+         .take = [](CliOptions& o, Value v) { o.previewPath = v; }},
+        {.name = "--model-path",
+         .valueName = "NAME=DIR",
+         .help = "KiCad boards: ${NAME} in 3D model paths is DIR (repeatable); comes\n"
+                 "before the environment and KiCad's own settings",
+         .needs = "NAME=DIR",
+         .reject = [](Value v) -> std::optional<std::string> {
+             const std::size_t equals = v.find('=');
+             if (equals == std::string::npos || equals + 1 == v.size()) return "expected NAME=DIR, got '" + v + "'";
+             const std::string name = v.substr(0, equals);
+             if (IsVariableName(name)) return std::nullopt;
+             return "'" + name + "' is not a variable name (letters, digits and _, not starting with a digit)";
+         },
+         .take =
+             [](CliOptions& o, Value v) {
+                 const std::size_t equals = v.find('=');
+                 o.modelPaths.emplace_back(v.substr(0, equals), v.substr(equals + 1));
+             }},
+        {.name = "--heights",
+         .valueName = "FILE",
+         .help = "KiCad boards: heights of footprints without a height field or a\n"
+                 "3D model that gives one, as footprint, [value,] height lines",
+         .needs = "a file name",
+         .emptyIsMissing = true,
+         .take = [](CliOptions& o, Value v) { o.heightsTable = v; }},
+        {.name = "--heights-report",
+         .valueName = "FILE.csv",
+         .help = "KiCad boards: write where each footprint's height came from",
+         .needs = "a file name",
+         .emptyIsMissing = true,
+         .take = [](CliOptions& o, Value v) { o.heightsReport = v; }},
+        {.name = "--help",
+         .alias = "-h",
+         .help = "show this text",
+         .take = [](CliOptions& o, Value) { o.help = true; }},
+        {.name = "--version",
+         .help = "show the program's version",
+         .take = [](CliOptions& o, Value) { o.version = true; }},
+    };
+    return table;
+}
+
 std::string CliHelpText(bool editorLibrary) {
     std::string text =
         editorLibrary ? "Usage: corvane-cli [DESIGN] [options]\n" : "Usage: corvane-cli DESIGN [options]\n";
@@ -48,27 +148,8 @@ std::string CliHelpText(bool editorLibrary) {
     }
     return text +
            "\n"
-           "Options:\n"
-           "  --units inch|mil          output units (default inch)\n"
-           "  --origin absolute|relative  coordinates from the absolute or the design's relative origin\n"
-           "                            (default absolute)\n"
-           "  --thickness TEXT          board thickness in mils, as typed in the window (default: read from\n"
-           "                            the design's BOARD THICKNESS attribute, else 62.5)\n"
-           "  --min-hole TEXT           minimum hole diameter in mils (default 93); digits and '.' only\n"
-           "  --pin1                    always list the pin-1 holes of components\n"
-           "  --answer yes|no           answer to the question asked when items are selected (default yes)\n"
-           "  --select REF[,REF...]     make these components the editor's selection\n"
-           "  --tables DIR              also write the five work tables to DIR as .tsv files\n"
-           "  --check                   read the written files back, check them and print the findings\n"
-           "  --check-format text|json  the findings as text lines (default) or as one JSON document\n"
-           "  --preview FILE.svg        draw the board as read back from the written files\n"
-           "  --model-path NAME=DIR     KiCad boards: ${NAME} in 3D model paths is DIR (repeatable); comes\n"
-           "                            before the environment and KiCad's own settings\n"
-           "  --heights FILE            KiCad boards: heights of footprints without a height field or a\n"
-           "                            3D model that gives one, as footprint, [value,] height lines\n"
-           "  --heights-report FILE.csv KiCad boards: write where each footprint's height came from\n"
-           "  --help                    show this text\n"
-           "  --version                 show the program's version\n"
+           "Options:\n" +
+           OptionHelpLines(CliOptionTable()) +
            "\n"
            "The \"saved as\" lines of the files written go to stdout, the text of every message box to\n"
            "stderr. The two files are written as one pair: either both are replaced or neither is.\n"
@@ -87,90 +168,16 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
                                                         bool designOptional) {
     CliOptions options;
     bool haveDesign = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        auto value = [&](std::string& out) -> bool {
-            if (i + 1 >= arguments.size()) return false;
-            out = arguments[++i];
-            return true;
-        };
-        std::string text;
-        if (argument == "--help" || argument == "-h") {
-            options.help = true;
-        } else if (argument == "--version") {
-            options.version = true;
-        } else if (argument == "--units") {
-            if (!value(text)) return CliUsageError{"--units needs a value: inch or mil"};
-            if (text != "inch" && text != "mil")
-                return CliUsageError{"--units: expected inch or mil, got '" + text + "'"};
-            options.mils = text == "mil";
-        } else if (argument == "--origin") {
-            if (!value(text)) return CliUsageError{"--origin needs a value: absolute or relative"};
-            if (text != "absolute" && text != "relative") {
-                return CliUsageError{"--origin: expected absolute or relative, got '" + text + "'"};
-            }
-            options.relativeOrigin = text == "relative";
-        } else if (argument == "--thickness") {
-            if (!value(text)) return CliUsageError{"--thickness needs a value"};
-            if (!IsFiniteThicknessText(text)) {
-                return CliUsageError{"--thickness: '" + text + "' is not a finite number"};
-            }
-            options.thickness = text;
-        } else if (argument == "--min-hole") {
-            if (!value(options.minHole)) return CliUsageError{"--min-hole needs a value"};
-        } else if (argument == "--pin1") {
-            options.pin1 = true;
-        } else if (argument == "--answer") {
-            if (!value(text)) return CliUsageError{"--answer needs a value: yes or no"};
-            if (text != "yes" && text != "no") return CliUsageError{"--answer: expected yes or no, got '" + text + "'"};
-            options.answerYes = text == "yes";
-        } else if (argument == "--tables") {
-            if (!value(text)) return CliUsageError{"--tables needs a folder"};
-            options.tablesFolder = text;
-        } else if (argument == "--select") {
-            if (!value(text)) return CliUsageError{"--select needs a list of reference designators"};
-            for (std::string& ref : SplitCommas(text)) options.select.push_back(std::move(ref));
-        } else if (argument == "--check") {
-            options.check = true;
-        } else if (argument == "--check-format") {
-            if (!value(text) || (text != "text" && text != "json")) {
-                return CliUsageError{"--check-format: expected text or json"};
-            }
-            options.checkJson = text == "json";
-        } else if (argument == "--preview") {
-            if (!value(text)) return CliUsageError{"--preview needs a file name"};
-            options.previewPath = text;
-        } else if (argument == "--model-path") {
-            if (!value(text)) return CliUsageError{"--model-path needs NAME=DIR"};
-            const std::size_t equals = text.find('=');
-            if (equals == std::string::npos || equals + 1 == text.size()) {
-                return CliUsageError{"--model-path: expected NAME=DIR, got '" + text + "'"};
-            }
-            const std::string name = text.substr(0, equals);
-            if (!IsVariableName(name)) {
-                return CliUsageError{"--model-path: '" + name +
-                                     "' is not a variable name (letters, digits and _, not starting with a digit)"};
-            }
-            options.modelPaths.emplace_back(name, text.substr(equals + 1));
-        } else if (argument == "--heights") {
-            if (!value(text) || text.empty()) return CliUsageError{"--heights needs a file name"};
-            options.heightsTable = text;
-        } else if (argument == "--heights-report") {
-            if (!value(text) || text.empty()) return CliUsageError{"--heights-report needs a file name"};
-            options.heightsReport = text;
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            return CliUsageError{"unknown option '" + argument + "'"};
-        } else if (argument.empty()) {
-            // An empty path names no file; without this it would be taken as no design and the
-            // run would end with the editor's connection error.
-            return CliUsageError{"the design path is empty: give the path of a design file"};
-        } else if (!haveDesign) {
-            options.designPath = argument;
-            haveDesign = true;
-        } else {
-            return CliUsageError{"more than one design given: '" + argument + "'"};
-        }
-    }
+    const auto design = [&](const std::string& argument) -> std::optional<std::string> {
+        // An empty path names no file; without this it would be taken as no design and the run
+        // would end with the editor's connection error.
+        if (argument.empty()) return "the design path is empty: give the path of a design file";
+        if (haveDesign) return "more than one design given: '" + argument + "'";
+        options.designPath = argument;
+        haveDesign = true;
+        return std::nullopt;
+    };
+    if (auto error = ReadArguments(CliOptionTable(), arguments, options, design)) return CliUsageError{error->message};
     if (!haveDesign && !options.help && !options.version && !designOptional) return CliUsageError{"no design given"};
     return options;
 }

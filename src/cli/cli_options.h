@@ -1,4 +1,4 @@
-// The command line of corvane-cli: one plain struct and its parser.
+// The command line of corvane-cli: one plain struct, the table of its options and the parser.
 #pragma once
 
 #include <optional>
@@ -7,12 +7,15 @@
 #include <variant>
 #include <vector>
 
+#include "app/output_choices.h"
+#include "base/option_table.h"
+
 namespace corvane {
 
 struct CliOptions {
     std::string designPath;
-    bool mils = false;                        // --units mil
-    bool relativeOrigin = false;              // --origin relative
+    Units units = Units::Inch;                // --units inch|mil
+    Origin origin = Origin::Absolute;         // --origin absolute|relative
     std::optional<std::string> thickness;     // --thickness TEXT
     std::string minHole = "93";               // --min-hole TEXT
     bool pin1 = false;                        // --pin1
@@ -26,13 +29,16 @@ struct CliOptions {
     std::vector<std::pair<std::string, std::string>> modelPaths;
     std::optional<std::string> heightsTable;   // --heights FILE (KiCad boards only)
     std::optional<std::string> heightsReport;  // --heights-report FILE.csv (KiCad boards only)
-    bool help = false;
-    bool version = false;  // --version
+    bool help = false;                         // --help
+    bool version = false;                      // --version
 };
 
 struct CliUsageError {
     std::string message;
 };
+
+// The options of corvane-cli, in the order the help text lists them.
+const std::vector<Option<CliOptions>>& CliOptionTable();
 
 // `designOptional`: the editor's own library is there to connect to without a design.
 std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::string>& arguments,

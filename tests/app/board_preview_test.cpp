@@ -72,7 +72,7 @@ protected:
         Dialogue dialogue(DialogueEnvironment{editor, m_disk, testing::FixedClock}, view);
         dialogue.Load();
         dialogue.Activate();
-        dialogue.SetUnits(mils ? 1 : 0);
+        dialogue.SetUnits(mils ? Units::Mil : Units::Inch);
         dialogue.StartClick();
         ASSERT_TRUE(dialogue.lastWrite().boardWritten);
         EXPECT_EQ(dialogue.runs(), 1);

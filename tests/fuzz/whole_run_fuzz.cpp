@@ -102,8 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!files.files.empty()) Fail("ended at start-up", "but files were written");
         return 0;
     }
-    dialogue.SetUnits(size & 1);
-    dialogue.SetOrigin((size >> 1) & 1);
+    dialogue.SetUnits(size & 1 ? Units::Mil : Units::Inch);
+    dialogue.SetOrigin((size >> 1) & 1 ? Origin::Relative : Origin::Absolute);
     dialogue.SetPin1((size >> 2) & 1);
     if (size & 8) dialogue.SetDiameterText("0");
     dialogue.StartClick();

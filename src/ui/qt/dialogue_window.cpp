@@ -188,10 +188,10 @@ void DialogueWindow::BuildControls(QWidget* client) {
                                 QStringLiteral("OptUnits"), {QStringLiteral("inch (mil/1000)"), QStringLiteral("mil")},
                                 {1455, 615});
     connect(m_optOrigin, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked) m_dialogue->SetOrigin(id);
+        if (checked) m_dialogue->SetOrigin(static_cast<Origin>(id));
     });
     connect(m_optUnits, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked) m_dialogue->SetUnits(id);
+        if (checked) m_dialogue->SetUnits(static_cast<Units>(id));
     });
 
     auto* frn = new QGroupBox(QStringLiteral("Options"), client);

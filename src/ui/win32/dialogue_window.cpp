@@ -339,11 +339,11 @@ void DialogueWindow::Command(int id, int notification, HWND control) {
     switch (id) {
         case kOptOrigin0:
         case kOptOrigin1:
-            if (!m_refreshing && IsChecked(control)) m_dialogue->SetOrigin(id - kOptOrigin0);
+            if (!m_refreshing && IsChecked(control)) m_dialogue->SetOrigin(static_cast<Origin>(id - kOptOrigin0));
             break;
         case kOptUnits0:
         case kOptUnits1:
-            if (!m_refreshing && IsChecked(control)) m_dialogue->SetUnits(id - kOptUnits0);
+            if (!m_refreshing && IsChecked(control)) m_dialogue->SetUnits(static_cast<Units>(id - kOptUnits0));
             break;
         case kTxtPCBThickness:
             if (!m_refreshing && notification == EN_CHANGE) m_dialogue->SetThicknessText(ControlText(control));
