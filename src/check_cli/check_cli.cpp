@@ -24,7 +24,8 @@ const char* kHelp =
 
 }  // namespace
 
-int CheckCliMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, FileSeam& files) {
+ExitStatus CheckCliMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                        FileSeam& files) {
     idfread::CheckRequest request;
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -32,23 +33,23 @@ int CheckCliMain(const std::vector<std::string>& arguments, std::ostream& out, s
         const bool hasValue = i + 1 < arguments.size();
         if (argument == "--help" || argument == "-h") {
             out << kHelp;
-            return kCheckClean;
+            return ExitStatus::done;
         } else if (argument == "--check-format") {
             const std::string format = hasValue ? arguments[++i] : "";
             if (format != "text" && format != "json") {
                 err << "error: --check-format: expected text or json\n";
-                return kCheckUsage;
+                return ExitStatus::usage;
             }
             request.json = format == "json";
         } else if (argument == "--preview") {
             if (!hasValue) {
                 err << "error: --preview needs a file name\n";
-                return kCheckUsage;
+                return ExitStatus::usage;
             }
             request.previewPath = arguments[++i];
         } else if (argument.size() > 1 && argument[0] == '-') {
             err << "error: unknown option '" << argument << "'\n(corvane-check --help lists the options)\n";
-            return kCheckUsage;
+            return ExitStatus::usage;
         } else {
             paths.push_back(argument);
         }
@@ -56,21 +57,21 @@ int CheckCliMain(const std::vector<std::string>& arguments, std::ostream& out, s
     if (paths.empty() || paths.size() > 2) {
         err << "error: " << (paths.empty() ? "no board file given" : "more than a board and a library file given")
             << "\n(corvane-check --help lists the options)\n";
-        return kCheckUsage;
+        return ExitStatus::usage;
     }
     request.boardPath = paths[0];
     if (paths.size() == 2) request.libraryPath = paths[1];
     switch (idfread::RunIdfCheck(request, out, err, files)) {
         case idfread::CheckStatus::clean:
-            return kCheckClean;
+            return ExitStatus::done;
         case idfread::CheckStatus::errorsFound:
-            return kCheckErrorsFound;
+            return ExitStatus::checkErrors;
         case idfread::CheckStatus::previewFailed:
-            return kCheckPreviewFailed;
+            return ExitStatus::writeFailed;
         case idfread::CheckStatus::unreadable:
             break;
     }
-    return kCheckUsage;
+    return ExitStatus::usage;
 }
 
 }  // namespace corvane

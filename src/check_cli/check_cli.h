@@ -5,18 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "base/exit_status.h"
+
 namespace corvane {
 
 class FileSeam;
 
-enum CheckExitCode {
-    kCheckClean = 0,          // no error found (warnings allowed)
-    kCheckUsage = 2,          // usage error, or a file that cannot be read
-    kCheckPreviewFailed = 3,  // the picture could not be written
-    kCheckErrorsFound = 5,    // the check found errors
-};
-
-// The whole program: parses the arguments, runs, returns the exit status.
-int CheckCliMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, FileSeam& files);
+// The whole program: parses the arguments, runs, returns the exit status: done when no error
+// was found (warnings allowed), usage for a usage error or a file that cannot be read,
+// writeFailed when the picture could not be written, checkErrors when the check found errors.
+ExitStatus CheckCliMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                        FileSeam& files);
 
 }  // namespace corvane

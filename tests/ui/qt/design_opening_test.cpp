@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "base/file_commit.h"
 #include "qt_test_support.h"
@@ -41,6 +42,7 @@ struct ProgramRun {
     QString thickness;   // its thickness box then
     std::vector<SeenMessageBox> boxes;
     int dialogs = 0;  // how often the open dialog was asked
+    std::string err;  // the program's stderr
     bool dialogOverWindow = true;
 };
 
@@ -66,7 +68,9 @@ ProgramRun RunAnsweringTheDialog(const QStringList& answers) {
         return false;
     });
     MessageBoxAnswerer answerer;
-    run.exitCode = RunDesktopProgram(*qApp, {QStringLiteral("corvane")}, chooser);
+    std::ostringstream err;
+    run.exitCode = ExitCode(RunDesktopProgram(*qApp, {QStringLiteral("corvane")}, err, chooser));
+    run.err = err.str();
     run.boxes = answerer.seen();
     return run;
 }
@@ -121,6 +125,8 @@ private:
     std::optional<QString> m_answer;
     int m_dialogs = 0;
     std::unique_ptr<DialogueWindow> m_window;
+    std::ostringstream m_err;
+    WindowReporter m_reporter{m_err, CriticalBoxOver([this]() -> QWidget* { return m_window.get(); })};
 };
 
 void DesignOpeningTest::init() {
@@ -143,7 +149,7 @@ void DesignOpeningTest::OpenWindow(bool opensDesigns) {
     options.makeSystemPort = [] { return std::make_unique<RecordingSystem>(); };
     if (opensDesigns) {
         options.openDesign = [this](const QString& path) {
-            return OpenDesignInEditor(*m_editor, path, m_window.get());
+            return OpenDesignInEditor(*m_editor, path, m_reporter).has_value();
         };
         options.chooseDesign = [this](QWidget*) {
             ++m_dialogs;
@@ -201,6 +207,11 @@ void DesignOpeningTest::startWithoutADesignAsksForOne() {
     QStringList shown;
     for (const SeenMessageBox& box : run.boxes) shown << box.text;
     QCOMPARE(shown, messages);
+    // A design that could not be opened is on stderr too, as corvane-cli prints it.
+    for (const QString& message : messages) {
+        if (message.startsWith(QLatin1String("DBX - "))) continue;
+        QVERIFY2(run.err.find("error: " + message.toStdString() + "\n") != std::string::npos, run.err.c_str());
+    }
     // The design the dialog gave last, with the thickness it carries.
     QCOMPARE(run.designName, thickness.isEmpty() ? QString() : answers.constLast());
     QCOMPARE(run.thickness, thickness);
