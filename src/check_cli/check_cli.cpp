@@ -47,7 +47,8 @@ const std::vector<Option<CheckArguments>>& CheckOptionTable() {
     return table;
 }
 
-int CheckCliMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, FileSeam& files) {
+ExitStatus CheckCliMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                        FileSeam& files) {
     CheckArguments read;
     const auto path = [&](const std::string& argument) -> std::optional<std::string> {
         read.paths.push_back(argument);
@@ -56,33 +57,33 @@ int CheckCliMain(const std::vector<std::string>& arguments, std::ostream& out, s
     if (auto error = ReadArguments(CheckOptionTable(), arguments, read, path)) {
         err << "error: " << error->message << '\n';
         if (error->unknownOption) err << kOptionsHint;
-        return kCheckUsage;
+        return ExitStatus::usage;
     }
     if (read.help) {
         out << HelpText();
-        return kCheckClean;
+        return ExitStatus::done;
     }
     const std::vector<std::string>& paths = read.paths;
     if (paths.empty() || paths.size() > 2) {
         err << "error: " << (paths.empty() ? "no board file given" : "more than a board and a library file given")
             << '\n'
             << kOptionsHint;
-        return kCheckUsage;
+        return ExitStatus::usage;
     }
     idfread::CheckRequest& request = read.request;
     request.boardPath = paths[0];
     if (paths.size() == 2) request.libraryPath = paths[1];
     switch (idfread::RunIdfCheck(request, out, err, files)) {
         case idfread::CheckStatus::clean:
-            return kCheckClean;
+            return ExitStatus::done;
         case idfread::CheckStatus::errorsFound:
-            return kCheckErrorsFound;
+            return ExitStatus::checkErrors;
         case idfread::CheckStatus::previewFailed:
-            return kCheckPreviewFailed;
+            return ExitStatus::writeFailed;
         case idfread::CheckStatus::unreadable:
             break;
     }
-    return kCheckUsage;
+    return ExitStatus::usage;
 }
 
 }  // namespace corvane

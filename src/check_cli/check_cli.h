@@ -5,19 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "base/option_table.h"
 #include "idfread/check_run.h"
 
 namespace corvane {
 
 class FileSeam;
-
-enum CheckExitCode {
-    kCheckClean = 0,          // no error found (warnings allowed)
-    kCheckUsage = 2,          // usage error, or a file that cannot be read
-    kCheckPreviewFailed = 3,  // the picture could not be written
-    kCheckErrorsFound = 5,    // the check found errors
-};
 
 // What the command line asks for.
 struct CheckArguments {
@@ -29,7 +23,10 @@ struct CheckArguments {
 // The options of corvane-check, in the order the help text lists them.
 const std::vector<Option<CheckArguments>>& CheckOptionTable();
 
-// The whole program: parses the arguments, runs, returns the exit status.
-int CheckCliMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, FileSeam& files);
+// The whole program: parses the arguments, runs, returns the exit status: done when no error
+// was found (warnings allowed), usage for a usage error or a file that cannot be read,
+// writeFailed when the picture could not be written, checkErrors when the check found errors.
+ExitStatus CheckCliMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                        FileSeam& files);
 
 }  // namespace corvane

@@ -15,10 +15,11 @@
 #include "app/dialogue.h"
 #include "app/headless_view.h"
 #include "app/version_record.h"
+#include "base/exit_status.h"
 #include "base/file_commit.h"
+#include "base/reporter.h"
 #include "cli/cli_check.h"
-#include "startup/exit_status.h"
-#include "startup/open_editor.h"
+#include "startup/start_program.h"
 
 namespace corvane {
 namespace {
@@ -50,6 +51,37 @@ public:
 private:
     std::ostream& m_err;
     bool m_dbxErrorShown = false;
+};
+
+// The reports of the start: notes on stderr as they come, and the failure once the start has
+// ended. A library of the editor's that cannot be loaded is shown as the window shows it, in a
+// message box, so its text is a line of its own as every message box's is; any other failure is
+// an error line.
+class CliStartReporter final : public Reporter {
+public:
+    explicit CliStartReporter(std::ostream& err) : m_err(err), m_lines(err) {}
+
+    void Report(Severity severity, std::string_view text) override {
+        if (severity == Severity::error) {
+            m_failure.assign(text);
+        } else {
+            m_lines.Report(severity, text);
+        }
+    }
+
+    // The start ended with `status`: its failure is shown.
+    void ShowFailure(ExitStatus status) {
+        if (status == ExitStatus::endedWithoutWriting) {
+            m_err << m_failure << '\n';
+        } else {
+            m_lines.Report(Severity::error, m_failure);
+        }
+    }
+
+private:
+    std::ostream& m_err;
+    StreamReporter m_lines;
+    std::string m_failure;
 };
 
 std::string TableText(const WorkTable& table) {
@@ -84,17 +116,18 @@ std::optional<std::string> WriteTables(const WorkTables& tables, const std::stri
 
 // The run itself, once connected: the options into the window, Start, the status lines and
 // the tables.
-int RunConnected(Dialogue& dialogue, const CliView& view, const CliOptions& options, CliEnvironment& environment) {
+ExitStatus RunConnected(Dialogue& dialogue, const CliView& view, const CliOptions& options, CliEnvironment& environment,
+                        Reporter& reporter) {
     dialogue.SetUnits(options.units);
     dialogue.SetOrigin(options.origin);
     if (options.thickness) dialogue.SetThicknessText(*options.thickness);
     dialogue.SetPin1(options.pin1);
     dialogue.SetDiameterText(options.minHole);
     dialogue.DiameterValidate();
-    if (!IsDiameterTextAccepted(options.minHole)) return ExitCode(ExitStatus::usage);
+    if (!IsDiameterTextAccepted(options.minHole)) return ExitStatus::usage;
 
     dialogue.StartClick();
-    if (dialogue.state().ended) return ExitCode(ExitStatus::endedWithoutWriting);
+    if (dialogue.state().ended) return ExitStatus::endedWithoutWriting;
 
     // Only the "saved as" lines of the files written: the other status lines are progress.
     const IdfWriteResult& written = dialogue.lastWrite();
@@ -103,37 +136,37 @@ int RunConnected(Dialogue& dialogue, const CliView& view, const CliOptions& opti
     if (written.libraryWritten) environment.out << status[1] << '\n';
     if (options.tablesFolder) {
         if (auto failure = WriteTables(dialogue.tables(), *options.tablesFolder, environment.files)) {
-            environment.err << "error: " << *failure << '\n';
-            return ExitCode(ExitStatus::writeFailed);
+            reporter.Report(Severity::error, *failure);
+            return ExitStatus::writeFailed;
         }
     }
-    if (!written.boardWritten || !written.libraryWritten) return ExitCode(ExitStatus::writeFailed);
-    const int checked = CheckWrittenFiles(options, dialogue.designPath(), environment);
-    if (checked == ExitCode(ExitStatus::writeFailed)) return checked;
-    return view.dbxErrorShown() ? ExitCode(ExitStatus::editorErrors) : checked;
+    if (!written.boardWritten || !written.libraryWritten) return ExitStatus::writeFailed;
+    const ExitStatus checked = CheckWrittenFiles(options, dialogue.designPath(), environment);
+    if (checked == ExitStatus::writeFailed) return checked;
+    return view.dbxErrorShown() ? ExitStatus::editorErrors : checked;
 }
 
 // The heights report of a KiCad board, written before the conversion: a report that cannot be
-// written ends the run before any IDF file is touched. Returns 0, or the exit status.
-int WriteHeightsReport(const CliOptions& options, const OpenedEditor& editor, CliEnvironment& environment) {
+// written ends the run before any IDF file is touched. Returns false when it could not be written.
+bool WriteHeightsReport(const CliOptions& options, const StartedProgram& started, Reporter& reporter) {
     const bool heightOptions = options.heightsReport || options.heightsTable || !options.modelPaths.empty();
     if (options.designPath.empty() && heightOptions) {
-        environment.err << "note: --model-path, --heights and --heights-report apply to KiCad boards only and are "
-                           "passed over\n";
-        return 0;
+        reporter.Report(Severity::info,
+                        "--model-path, --heights and --heights-report apply to KiCad boards only and are passed over");
+        return true;
     }
-    if (!options.heightsReport) return 0;
-    if (editor.heightReport.empty()) {
-        environment.err << "note: " << options.designPath
-                        << ": --heights-report applies to KiCad boards only; no report is written\n";
-        return 0;
+    if (!options.heightsReport) return true;
+    if (started.heightReport.empty()) {
+        reporter.Report(Severity::info,
+                        options.designPath + ": --heights-report applies to KiCad boards only; no report is written");
+        return true;
     }
-    if (auto failure = CommitFile(environment.files, *options.heightsReport, editor.heightReport)) {
-        environment.err << "error: Could not write the heights report " << *options.heightsReport << ": " << *failure
-                        << '\n';
-        return ExitCode(ExitStatus::writeFailed);
+    if (auto failure = CommitFile(*started.files, *options.heightsReport, started.heightReport)) {
+        reporter.Report(Severity::error,
+                        "Could not write the heights report " + *options.heightsReport + ": " + *failure);
+        return false;
     }
-    return 0;
+    return true;
 }
 
 extern "C" void EndOnSignal(int signal) {
@@ -156,52 +189,52 @@ void EndOnInterruptSignals() {
 #endif
 }
 
-int RunCli(const CliOptions& options, CliEnvironment& environment, const EditorLibraryLoader& editorLibrary) {
+ExitStatus RunCli(const CliOptions& options, CliEnvironment& environment, const EditorLibraryLoader& editorLibrary) {
+    StreamReporter reporter(environment.err);
     if (options.designPath.empty() && editorLibrary && !options.select.empty()) {
-        environment.err << "error: --select needs a design; the editor's own selection is used\n";
-        return ExitCode(ExitStatus::usage);
+        reporter.Report(Severity::error, "--select needs a design; the editor's own selection is used");
+        return ExitStatus::usage;
     }
-    OpenedEditor editor;
-    KicadHeightOptions heights;
-    heights.modelPaths = options.modelPaths;
-    heights.heightsTablePath = options.heightsTable.value_or("");
-    try {
-        editor = OpenEditor(options.designPath, editorLibrary, options.select, heights);
-    } catch (const EditorLibraryError& error) {
-        // The editor's library: one that cannot be loaded is shown as the window shows it, in a
-        // message box, and the program ends as after a failed first connection.
-        environment.err << error.what() << '\n';
-        return ExitCode(ExitStatus::endedWithoutWriting);
-    } catch (const std::exception& error) {
-        environment.err << "error: " << error.what() << '\n';
-        return ExitCode(ExitStatus::usage);
+    StartRequest request;
+    request.designPath = options.designPath;
+    request.editorLibrary = editorLibrary;
+    request.selected = options.select;
+    request.heights.modelPaths = options.modelPaths;
+    request.heights.heightsTablePath = options.heightsTable.value_or("");
+    request.files = &environment.files;
+    request.clock = environment.clock;
+    CliStartReporter startReporter(environment.err);
+    StartOutcome outcome = StartProgram(request, startReporter);
+    if (const auto* failed = std::get_if<ExitStatus>(&outcome)) {
+        startReporter.ShowFailure(*failed);
+        return *failed;
     }
+    const StartedProgram& started = std::get<StartedProgram>(outcome);
 
-    if (const int reported = WriteHeightsReport(options, editor, environment); reported != 0) return reported;
+    if (!WriteHeightsReport(options, started, reporter)) return ExitStatus::writeFailed;
 
     CliView view(environment.err, options.answerYes);
-    Dialogue dialogue(DialogueEnvironment{*editor.library, environment.files, environment.clock, editor.designSource},
-                      view);
+    Dialogue dialogue(started.Environment(), view);
     dialogue.Load();
     dialogue.Activate();
-    if (dialogue.endedAtFirstActivation()) return ExitCode(ExitStatus::endedWithoutWriting);
+    if (dialogue.endedAtFirstActivation()) return ExitStatus::endedWithoutWriting;
 
-    const int exitCode = RunConnected(dialogue, view, options, environment);
+    const ExitStatus exitCode = RunConnected(dialogue, view, options, environment, reporter);
     // As the window's Exit button does: the connection to the editor is closed before the end.
     dialogue.QuitterClick();
     return exitCode;
 }
 
-int CliMain(const std::vector<std::string>& arguments, CliEnvironment& environment,
-            const EditorLibraryLoader& editorLibrary) {
+ExitStatus CliMain(const std::vector<std::string>& arguments, CliEnvironment& environment,
+                   const EditorLibraryLoader& editorLibrary) {
     const bool editorLibraryAvailable = static_cast<bool>(editorLibrary);
     auto parsed = ParseCliOptions(arguments, editorLibraryAvailable);
     if (auto* usage = std::get_if<CliUsageError>(&parsed)) {
         environment.err << "error: " << usage->message << "\n(corvane-cli --help lists the options)\n";
-        return ExitCode(ExitStatus::usage);
+        return ExitStatus::usage;
     }
     const CliOptions& options = std::get<CliOptions>(parsed);
-    int exitCode = ExitCode(ExitStatus::done);
+    ExitStatus exitCode = ExitStatus::done;
     if (options.help) {
         environment.out << CliHelpText(editorLibraryAvailable);
     } else if (options.version) {
@@ -214,8 +247,8 @@ int CliMain(const std::vector<std::string>& arguments, CliEnvironment& environme
     environment.out.flush();
     environment.err.flush();
     if ((!environment.out || !environment.err) &&
-        (exitCode == ExitCode(ExitStatus::done) || exitCode == ExitCode(ExitStatus::editorErrors))) {
-        return ExitCode(ExitStatus::writeFailed);
+        (exitCode == ExitStatus::done || exitCode == ExitStatus::editorErrors)) {
+        return ExitStatus::writeFailed;
     }
     return exitCode;
 }

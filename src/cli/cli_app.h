@@ -6,9 +6,9 @@
 #include <iosfwd>
 #include <memory>
 
+#include "base/exit_status.h"
 #include "cli/cli_options.h"
-#include "startup/exit_status.h"
-#include "startup/open_editor.h"
+#include "startup/start_program.h"
 
 namespace corvane {
 
@@ -26,10 +26,11 @@ struct CliEnvironment {
     std::function<std::tm()> clock;
 };
 
-int RunCli(const CliOptions& options, CliEnvironment& environment, const EditorLibraryLoader& editorLibrary = {});
+ExitStatus RunCli(const CliOptions& options, CliEnvironment& environment,
+                  const EditorLibraryLoader& editorLibrary = {});
 
 // The whole program: parses the arguments, runs, returns the exit status.
-int CliMain(const std::vector<std::string>& arguments, CliEnvironment& environment,
-            const EditorLibraryLoader& editorLibrary = {});
+ExitStatus CliMain(const std::vector<std::string>& arguments, CliEnvironment& environment,
+                   const EditorLibraryLoader& editorLibrary = {});
 
 }  // namespace corvane

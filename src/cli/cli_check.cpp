@@ -5,8 +5,8 @@
 
 namespace corvane {
 
-int CheckWrittenFiles(const CliOptions& options, const std::string& designPath, CliEnvironment& environment) {
-    if (!options.check && !options.previewPath) return ExitCode(ExitStatus::done);
+ExitStatus CheckWrittenFiles(const CliOptions& options, const std::string& designPath, CliEnvironment& environment) {
+    if (!options.check && !options.previewPath) return ExitStatus::done;
     idfread::CheckRequest request;
     request.boardPath = IdfFilePath(designPath, "BRD");
     request.libraryPath = IdfFilePath(designPath, "LIB");
@@ -15,14 +15,14 @@ int CheckWrittenFiles(const CliOptions& options, const std::string& designPath, 
     request.previewPath = options.previewPath;
     switch (idfread::RunIdfCheck(request, environment.out, environment.err, environment.files)) {
         case idfread::CheckStatus::clean:
-            return ExitCode(ExitStatus::done);
+            return ExitStatus::done;
         case idfread::CheckStatus::errorsFound:
-            return options.check ? ExitCode(ExitStatus::checkErrors) : ExitCode(ExitStatus::done);
+            return options.check ? ExitStatus::checkErrors : ExitStatus::done;
         case idfread::CheckStatus::unreadable:
         case idfread::CheckStatus::previewFailed:
             break;
     }
-    return ExitCode(ExitStatus::writeFailed);
+    return ExitStatus::writeFailed;
 }
 
 }  // namespace corvane

@@ -10,6 +10,6 @@ namespace corvane {
 // After both files were written: with --check, prints the findings and returns
 // ExitStatus::checkErrors when there are errors; with --preview, draws the picture (a picture
 // that cannot be written gives ExitStatus::writeFailed). Otherwise ExitStatus::done.
-int CheckWrittenFiles(const CliOptions& options, const std::string& designPath, CliEnvironment& environment);
+ExitStatus CheckWrittenFiles(const CliOptions& options, const std::string& designPath, CliEnvironment& environment);
 
 }  // namespace corvane

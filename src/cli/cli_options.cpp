@@ -1,7 +1,7 @@
 #include "cli/cli_options.h"
 
 #include "idf/idf_numbers.h"
-#include "startup/open_editor.h"
+#include "startup/start_program.h"
 
 namespace corvane {
 namespace {

@@ -220,11 +220,11 @@ struct Design {
     std::vector<std::uint32_t> layerItemOrder;
 
     // What the user should know about the design before a run, one message a line (a KiCad
-    // board without an outline); LoadDesign writes them to stderr.
+    // board without an outline); LoadDesign reports them as notes.
     std::vector<std::string> notices;
 
     // A KiCad board's footprints: where each height came from, and the line that sums it up
-    // ("<board>: heights of N footprints: ..."), which LoadDesign writes to stderr after the
+    // ("<board>: heights of N footprints: ..."), which LoadDesign reports after the
     // notices. Both empty for a design description.
     std::vector<ComponentHeightRecord> componentHeights;
     std::string heightSummary;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <new>
 #include <string>
 #include <system_error>
@@ -67,7 +66,7 @@ bool IsSexprText(std::string_view text) {
     return first != std::string_view::npos && text[first] == '(';
 }
 
-Design LoadDesign(const std::string& path, const KicadHeightOptions& heights) {
+Design LoadDesign(const std::string& path, const KicadHeightOptions& heights, Reporter* reporter) {
     CheckSizeFor32BitBuild(path);
     Design design = [&] {
         try {
@@ -86,8 +85,10 @@ Design LoadDesign(const std::string& path, const KicadHeightOptions& heights) {
             throw DesignError(path + ": the file is too large to load (out of memory)");
         }
     }();
-    for (const std::string& notice : design.notices) std::cerr << "note: " << notice << '\n';
-    if (!design.heightSummary.empty()) std::cerr << "note: " << design.heightSummary << '\n';
+    if (reporter) {
+        for (const std::string& notice : design.notices) reporter->Report(Severity::info, notice);
+        if (!design.heightSummary.empty()) reporter->Report(Severity::info, design.heightSummary);
+    }
     CheckSelection(design);
     FitDesignFile(design, path);
     return design;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/reporter.h"
 #include "standin/design.h"
 #include "standin/kicad/footprint_heights.h"
 
@@ -17,11 +18,12 @@ bool IsSexprText(std::string_view text);
 // Reads the design at `path` with the reader its content calls for, and fits its design file
 // name to the editor's field (FitDesignFile). Throws DesignError, whose message names the file
 // and the place, when the file cannot be read, is not a design, or selects one thing twice.
-// The design's notices, then a KiCad board's height summary, are written to stderr, each as
-// "note: <notice>". `heights` sets up where
-// a KiCad board's footprints get their heights; a design description has its heights in its
-// attributes, so a table or model paths given for one are passed over with a notice.
-Design LoadDesign(const std::string& path, const KicadHeightOptions& heights = {});
+// The design's notices, then a KiCad board's height summary, go to `reporter` as notes, before a
+// selection that names one thing twice is refused; without a reporter they stay in
+// Design::notices and Design::heightSummary only. `heights` sets up where a KiCad board's
+// footprints get their heights; a design description has its heights in its attributes, so a
+// table or model paths given for one are passed over with a notice.
+Design LoadDesign(const std::string& path, const KicadHeightOptions& heights = {}, Reporter* reporter = nullptr);
 
 // The editor reports the design file in a field of 100 bytes with its NUL. When the design
 // reports the path it was opened by (a KiCad board, a description without "designFile") and

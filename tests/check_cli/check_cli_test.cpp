@@ -33,7 +33,7 @@ CheckRun CheckWith(const std::vector<std::string>& arguments) {
     std::ostringstream out, err;
     DiskFileSeam files;
     CheckRun run;
-    run.exitCode = CheckCliMain(arguments, out, err, files);
+    run.exitCode = ExitCode(CheckCliMain(arguments, out, err, files));
     run.out = out.str();
     run.err = err.str();
     return run;
@@ -152,9 +152,9 @@ TEST(CliCheck, ChecksTheWrittenFilesAndDrawsThem) {
     std::ostringstream out, err;
     DiskFileSeam files;
     CliEnvironment environment{out, err, files, corvane::testing::FixedClock};
-    const int status =
+    const ExitStatus status =
         CliMain({folder.file("demo.json"), "--check", "--preview", folder.file("demo.svg")}, environment);
-    EXPECT_EQ(status, ExitCode(ExitStatus::done)) << err.str();
+    EXPECT_EQ(status, ExitStatus::done) << err.str();
     EXPECT_NE(out.str().find("saved as"), std::string::npos);
     EXPECT_NE(out.str().find(folder.file("demo.BRD") + ":3: warning: header:"), std::string::npos) << out.str();
     EXPECT_EQ(out.str().find(": error:"), std::string::npos) << out.str();
@@ -166,16 +166,14 @@ TEST(CliCheck, ChecksTheWrittenFilesAndDrawsThem) {
     PutFile(folder.path() / "offboard.json", offBoard);
     std::ostringstream offBoardOut, offBoardErr;
     CliEnvironment offBoardEnvironment{offBoardOut, offBoardErr, files, corvane::testing::FixedClock};
-    EXPECT_EQ(CliMain({folder.file("offboard.json"), "--check"}, offBoardEnvironment),
-              ExitCode(ExitStatus::checkErrors))
+    EXPECT_EQ(CliMain({folder.file("offboard.json"), "--check"}, offBoardEnvironment), ExitStatus::checkErrors)
         << offBoardErr.str();
     EXPECT_NE(offBoardOut.str().find("The hole lies outside the board outline"), std::string::npos)
         << offBoardOut.str();
 
     std::ostringstream quietOut, quietErr;
     CliEnvironment quiet{quietOut, quietErr, files, corvane::testing::FixedClock};
-    EXPECT_EQ(CliMain({folder.file("demo.json"), "--preview", folder.file("again.svg")}, quiet),
-              ExitCode(ExitStatus::done));
+    EXPECT_EQ(CliMain({folder.file("demo.json"), "--preview", folder.file("again.svg")}, quiet), ExitStatus::done);
     EXPECT_EQ(quietOut.str().find("error:"), std::string::npos);
     EXPECT_EQ(WholeFile(folder.path() / "again.svg"), WholeFile(folder.path() / "demo.svg"));
 }

@@ -44,7 +44,7 @@ EditorRun RunWithEditorLibrary(const std::vector<std::string>& arguments, const 
         return std::make_unique<testing::RecordingLibrary>(
             std::make_unique<StandinLibrary>(ParseDesignDescription(designJson, "C:\\PCB\\BOARD.PCB")), run.calls);
     };
-    run.exitCode = CliMain(arguments, environment, loader);
+    run.exitCode = ExitCode(CliMain(arguments, environment, loader));
     run.out = out.str();
     run.err = err.str();
     run.files = files.files;

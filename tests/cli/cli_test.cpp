@@ -53,7 +53,7 @@ CliRun RunCliWith(std::vector<std::string> arguments) {
     DiskFileSeam files;
     CliEnvironment environment{out, err, files, testing::FixedClock};
     CliRun run;
-    run.exitCode = CliMain(arguments, environment);
+    run.exitCode = ExitCode(CliMain(arguments, environment));
     run.out = out.str();
     run.err = err.str();
     return run;
@@ -377,16 +377,14 @@ TEST(Cli, KicadHeightsComeFromFieldsAndTheTableAndAreReported) {
     const std::string table = (folder.path() / "heights.csv").string();
     WriteFile(table, "# footprint, [value,] height\nLocal:Buzz*, Buzzer, 315mil\n");
     const std::string report = (folder.path() / "heights.csv.report").string();
-    ::testing::internal::CaptureStderr();
     const CliRun run =
         RunCliWith({board, "--units", "mil", "--heights", table, "--heights-report", report, "--model-path", "A=/a"});
-    const std::string notes = ::testing::internal::GetCapturedStderr();
-    ASSERT_EQ(run.exitCode, 0) << run.err << notes;
-    EXPECT_NE(notes.find("note: " + board +
-                         ": heights of 3 footprints: 1 from fields, 0 from 3D models, 1 from the heights table, 1 none "
-                         "(the default of 1 mil): 1 no model named\n"),
-              std::string::npos)
-        << notes;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The summary is the last of the board's notes, on the program's stderr.
+    const std::string summary = "note: " + board +
+                                ": heights of 3 footprints: 1 from fields, 0 from 3D models, 1 from the heights "
+                                "table, 1 none (the default of 1 mil): 1 no model named\n";
+    EXPECT_TRUE(run.err.ends_with(summary)) << run.err;
     EXPECT_EQ(ReadFile(report),
               "reference,footprint,height_mm,source,detail\n"
               "U1,Package_SO:SOIC-8,1.75,field,Height=1.75 mm\n"
@@ -420,7 +418,9 @@ TEST(Cli, AHeightsReportThatCannotBeWrittenStopsBeforeTheFiles) {
     WriteFile(board, kHeightsBoard);
     const CliRun run = RunCliWith({board, "--heights-report", "/nonexistent-corvane/heights.csv"});
     EXPECT_EQ(run.exitCode, ExitCode(ExitStatus::writeFailed));
-    EXPECT_EQ(run.err.rfind("error: Could not write the heights report /nonexistent-corvane/heights.csv: ", 0), 0u)
+    // After the board's notes, the error.
+    EXPECT_NE(run.err.find("\nerror: Could not write the heights report /nonexistent-corvane/heights.csv: "),
+              std::string::npos)
         << run.err;
     EXPECT_FALSE(fs::exists(folder.path() / "board.BRD"));
     EXPECT_FALSE(fs::exists(folder.path() / "board.LIB"));
@@ -441,7 +441,7 @@ TEST(Cli, OutputThatCannotBeWrittenIsAFailureButTheFilesAreWritten) {
     std::ostringstream err;
     DiskFileSeam files;
     CliEnvironment environment{out, err, files, testing::FixedClock};
-    EXPECT_EQ(CliMain({design}, environment), ExitCode(ExitStatus::writeFailed));
+    EXPECT_EQ(CliMain({design}, environment), ExitStatus::writeFailed);
     EXPECT_TRUE(fs::exists(folder.path() / "design.BRD"));
     EXPECT_TRUE(fs::exists(folder.path() / "design.LIB"));
 }

@@ -65,7 +65,7 @@ TEST_P(RoundTripTest, ReadingTheFilesBackGivesTheWorkTables) {
     std::ostringstream out, err;
     DiskFileSeam files;
     CliEnvironment environment{out, err, files, corvane::testing::FixedClock};
-    ASSERT_EQ(CliMain(arguments, environment), 0) << err.str();
+    ASSERT_EQ(CliMain(arguments, environment), ExitStatus::done) << err.str();
     const int divisor = c.mils ? 1 : 1000;
 
     const ReadResult<BoardFile> board =

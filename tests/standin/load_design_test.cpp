@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "standin/design_loader.h"
+#include "support/recording_reporter.h"
 
 namespace corvane {
 namespace {
@@ -56,6 +58,38 @@ TEST_F(LoadDesignTest, NamesTheFileItCannotRead) {
     } catch (const DesignError& e) {
         EXPECT_EQ(std::string(e.what()), path + ": cannot read: No such file or directory");
     }
+}
+
+// A board's notices go to the reporter as notes, its heights summary after them; nothing is
+// written anywhere else.
+TEST_F(LoadDesignTest, ReportsABoardsNoticesThenItsHeightsSummary) {
+    const std::string path =
+        write("board.kicad_pcb",
+              "(kicad_pcb (version 20211014) (layers (0 \"F.Cu\" signal))\n"
+              "  (footprint \"Local:Box\" (layer \"F.Cu\") (at 5 5) (property \"Reference\" \"U1\")))\n");
+    testing::RecordingReporter reporter;
+    const Design design = LoadDesign(path, {}, &reporter);
+    ASSERT_FALSE(design.notices.empty());
+    ASSERT_EQ(reporter.entries.size(), design.notices.size() + 1);
+    for (std::size_t i = 0; i < design.notices.size(); ++i) {
+        EXPECT_EQ(reporter.entries[i], (testing::RecordingReporter::Entry{Severity::info, design.notices[i]}));
+    }
+    EXPECT_EQ(reporter.entries.back(), (testing::RecordingReporter::Entry{Severity::info, design.heightSummary}));
+    EXPECT_NE(design.heightSummary.find("heights of 1 footprint:"), std::string::npos) << design.heightSummary;
+}
+
+// The notes of a design come before its selection is refused: the person reads both.
+TEST_F(LoadDesignTest, ReportsTheNotesOfADesignWhoseSelectionIsRefused) {
+    const std::string path = write("board.json", R"({"selection": [{"component": "U1"}, {"component": "U1"}],
+        "components": [{"refDes": "U1", "type": "T", "pattern": "P", "at": [0, 0]}]})");
+    KicadHeightOptions heights;
+    heights.heightsTablePath = "heights.csv";
+    testing::RecordingReporter reporter;
+    EXPECT_THROW(LoadDesign(path, heights, &reporter), DesignError);
+    EXPECT_EQ(
+        reporter.Texts(Severity::info),
+        std::vector<std::string>{path + ": a design description gives its heights in COMPONENTHEIGHT attributes; "
+                                        "--model-path and --heights apply to KiCad boards only and are passed over"});
 }
 
 // A file far larger than the 32-bit build can hold in memory is refused before it is read, with

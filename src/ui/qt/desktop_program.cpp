@@ -1,20 +1,12 @@
 #include "ui/qt/desktop_program.h"
 
 #include <QApplication>
-#include <cstdint>
-#include <filesystem>
-#include <iostream>
-#include <optional>
-#include <stdexcept>
+#include <utility>
+#include <variant>
+#include <vector>
 
-#include "base/file_commit.h"
 #include "base/message_port.h"
-#include "idf/idf_date.h"
-#include "standin/load_design.h"
-#include "standin/standin_library.h"
-#include "startup/exit_status.h"
-#include "startup/model_measurer.h"
-#include "startup/open_editor.h"
+#include "startup/start_program.h"
 #include "ui/qt/artwork.h"
 #include "ui/qt/dialogue_window.h"
 #include "ui/qt/message_box.h"
@@ -23,84 +15,66 @@
 
 namespace corvane {
 
-namespace {
-
-// A design that cannot be opened: on stderr and in a message box over `parent`.
-void ShowDesignError(QWidget* parent, const std::exception& error) {
-    std::cerr << "error: " << error.what() << '\n';
-    MessageBoxRequest box;
-    box.text = error.what();
-    box.icon = MessageIcon::Critical;
-    ShowMessageBox(parent, box);
+WindowReporter::ErrorBox CriticalBoxOver(std::function<QWidget*()> parent) {
+    return [parent = std::move(parent)](const std::string& text) {
+        MessageBoxRequest box;
+        box.text = text;
+        box.icon = MessageIcon::Critical;
+        ShowMessageBox(parent(), box);
+    };
 }
 
-}  // namespace
-
-bool OpenDesignInEditor(SwitchableLibrary& editor, const QString& path, QWidget* parent, std::string* heightSummary) {
-    try {
-        Design design = LoadDesign(path.toStdString(), ProgramHeightOptions());
-        EnterWorkingFolder(design);
-        if (heightSummary) *heightSummary = design.heightSummary;
-        editor.replace(std::make_unique<StandinLibrary>(std::move(design)));
-        return true;
-    } catch (const std::exception& error) {
-        ShowDesignError(parent, error);
-        return false;
-    }
+std::optional<std::string> OpenDesignInEditor(SwitchableLibrary& editor, const QString& path, Reporter& reporter) {
+    StartRequest request;
+    request.designPath = path.toStdString();
+    StartOutcome outcome = StartProgram(request, reporter);
+    auto* started = std::get_if<StartedProgram>(&outcome);
+    if (started == nullptr) return std::nullopt;
+    editor.replace(std::move(started->library));
+    return std::move(started->designSource);
 }
 
-int RunDesktopProgram(QApplication& application, const QStringList& arguments, const DesignChooser& chooseDesign) {
+ExitStatus RunDesktopProgram(QApplication& application, const QStringList& arguments, std::ostream& err,
+                             const DesignChooser& chooseDesign) {
     QApplication::setWindowIcon(ProgramIcon());
     // Where the open dialog keeps the folder of the design opened last.
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("corvane"));
-    std::unique_ptr<SwitchableLibrary> library;
-    std::string designSource;
-    std::string heightSummary;
-    try {
-        // The window opens designs itself: without one there is no editor to connect to.
-        std::vector<std::string> designArguments;
-        for (qsizetype i = 1; i < arguments.size(); ++i) designArguments.push_back(arguments[i].toStdString());
-        OpenedEditor editor = OpenEditor(WindowDesignArgument(designArguments), {});
-        designSource = std::move(editor.designSource);
-        heightSummary = std::move(editor.heightSummary);
-        library = std::make_unique<SwitchableLibrary>(std::move(editor.library));
-    } catch (const std::exception& error) {
-        ShowDesignError(nullptr, error);
-        return ExitCode(ExitStatus::usage);
-    }
+    DialogueWindow* shown = nullptr;
+    WindowReporter reporter(err, CriticalBoxOver([&shown]() -> QWidget* { return shown; }));
+    std::vector<std::string> designArguments;
+    for (qsizetype i = 1; i < arguments.size(); ++i) designArguments.push_back(arguments[i].toStdString());
+    // The window opens designs itself: without one there is no editor to connect to.
+    StartOutcome outcome = StartWindowProgram(designArguments, {}, reporter);
+    if (const auto* failed = std::get_if<ExitStatus>(&outcome)) return *failed;
+    StartedProgram& started = std::get<StartedProgram>(outcome);
+    SwitchableLibrary library(std::move(started.library));
 
-    DiskFileSeam files;
-    const std::optional<std::int64_t> epoch = SourceDateEpochSetting();
     DialogueWindow::Options options;
     options.quit = [] {
         QMetaObject::invokeMethod(
             qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     };
     options.makeSystemPort = [] { return std::make_unique<QtSystemPort>(); };
-    DialogueWindow* shown = nullptr;
-    options.openDesign = [&library, &shown](const QString& path) {
-        // The absolute path before the design's folder may become the working folder.
-        std::string source = std::filesystem::absolute(path.toStdString()).string();
-        std::string summary;
-        if (!OpenDesignInEditor(*library, path, shown, &summary)) return false;
-        shown->dialogue().SetDesignSource(std::move(source));
-        shown->dialogue().ShowDesignNote(summary);
+    options.openDesign = [&library, &shown, &reporter](const QString& path) {
+        std::optional<std::string> source = OpenDesignInEditor(library, path, reporter);
+        if (!source) return false;
+        shown->dialogue().SetDesignSource(std::move(*source));
+        shown->dialogue().ShowDesignNote(reporter.TakeNote());
         return true;
     };
     options.chooseDesign = chooseDesign;
-    DialogueWindow window(
-        DialogueEnvironment{*library, files, [epoch] { return IdfClockReading(epoch); }, designSource},
-        std::move(options));
+    DialogueWindow window(DialogueEnvironment{library, *started.files, started.clock, started.designSource},
+                          std::move(options));
     shown = &window;
     if (arguments.size() < 2) {
         window.startWithOpenDialog();
     } else {
         window.start();
-        window.dialogue().ShowDesignNote(heightSummary);
+        window.dialogue().ShowDesignNote(reporter.TakeNote());
     }
     application.exec();
-    return window.endedAtFirstActivation() ? ExitCode(ExitStatus::endedWithoutWriting) : ExitCode(ExitStatus::done);
+    return window.endedAtFirstActivation() ? ExitStatus::endedWithoutWriting : ExitStatus::done;
 }
 
 }  // namespace corvane

@@ -2,8 +2,10 @@
 // editor through its dbx32.dll; `corvane.exe DESIGN` opens the design in the stand-in editor.
 #include <windows.h>
 
+#include <iostream>
+
 #include "ui/win32/program.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    return corvane::RunWin32Program(instance, corvane::ProgramArguments());
+    return corvane::ExitCode(corvane::RunWin32Program(instance, corvane::ProgramArguments(), std::cerr));
 }

@@ -2,16 +2,12 @@
 
 #include <shellapi.h>
 
-#include <cstdint>
-#include <filesystem>
-#include <iostream>
-#include <optional>
-#include <stdexcept>
+#include <utility>
+#include <variant>
 
-#include "base/file_commit.h"
-#include "idf/idf_date.h"
-#include "startup/exit_status.h"
-#include "startup/open_editor.h"
+#include "base/message_port.h"
+#include "startup/start_program.h"
+#include "startup/window_reporter.h"
 #include "ui/win32/dialogue_window.h"
 #include "ui/win32/message_box.h"
 #include "ui/win32/system_port.h"
@@ -21,10 +17,8 @@
 namespace corvane {
 namespace {
 
-// A message that ends the program before the window opens: on stderr for a console that
-// started it, and in a box for the person.
+// A failure that ends the program before the window opens, shown to the person in a box.
 void ShowStartFailure(const std::string& text) {
-    std::cerr << "error: " << text << '\n';
     MessageBoxRequest box;
     box.text = text;
     box.icon = MessageIcon::Critical;
@@ -42,30 +36,20 @@ std::vector<std::string> ProgramArguments() {
     return arguments;
 }
 
-int RunWin32Program(HINSTANCE instance, const std::vector<std::string>& arguments) {
-    OpenedEditor editor;
-    try {
-        // Without a design, the editor's own dbx32.dll.
-        editor = OpenEditor(WindowDesignArgument(arguments), SystemEditorLibrary());
-    } catch (const EditorLibraryError& error) {
-        ShowStartFailure(error.what());
-        return ExitCode(ExitStatus::endedWithoutWriting);
-    } catch (const std::exception& error) {
-        ShowStartFailure(error.what());
-        return ExitCode(ExitStatus::usage);
-    }
+ExitStatus RunWin32Program(HINSTANCE instance, const std::vector<std::string>& arguments, std::ostream& err) {
+    // Reports on stderr too, for a console that started the program.
+    WindowReporter reporter(err, ShowStartFailure);
+    // Without a design, the editor's own dbx32.dll.
+    StartOutcome outcome = StartWindowProgram(arguments, SystemEditorLibrary(), reporter);
+    if (const auto* failed = std::get_if<ExitStatus>(&outcome)) return *failed;
+    const StartedProgram& started = std::get<StartedProgram>(outcome);
 
-    DiskFileSeam files;
-    const std::optional<std::int64_t> epoch = SourceDateEpochSetting();
     DialogueWindow::Options options;
     options.version = ProgramVersionFromResource();
     options.makeSystemPort = [](HWND owner) { return std::make_unique<Win32SystemPort>(owner); };
-    DialogueWindow window(
-        instance,
-        DialogueEnvironment{*editor.library, files, [epoch] { return IdfClockReading(epoch); }, editor.designSource},
-        std::move(options));
+    DialogueWindow window(instance, started.Environment(), std::move(options));
     window.start();
-    window.dialogue().ShowDesignNote(editor.heightSummary);
+    window.dialogue().ShowDesignNote(reporter.TakeNote());
 
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -73,7 +57,7 @@ int RunWin32Program(HINSTANCE instance, const std::vector<std::string>& argument
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
-    return window.endedAtFirstActivation() ? ExitCode(ExitStatus::endedWithoutWriting) : ExitCode(ExitStatus::done);
+    return window.endedAtFirstActivation() ? ExitStatus::endedWithoutWriting : ExitStatus::done;
 }
 
 }  // namespace corvane

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "base/file_commit.h"
 #include "qt_test_support.h"
@@ -39,8 +40,10 @@ struct ProgramRun {
     int exitCode = -1;
     QString designName;  // the window's "Open Design" field once connected
     QString thickness;   // its thickness box then
+    std::string note;    // its second status line then
     std::vector<SeenMessageBox> boxes;
     int dialogs = 0;  // how often the open dialog was asked
+    std::string err;  // the program's stderr
     bool dialogOverWindow = true;
 };
 
@@ -60,13 +63,16 @@ ProgramRun RunAnsweringTheDialog(const QStringList& answers) {
             if (dialogue == nullptr || dialogue->dialogue().designPath().empty()) continue;
             run.designName = dialogue->findChild<QLineEdit*>(QStringLiteral("DesignName"))->text();
             run.thickness = dialogue->findChild<QLineEdit*>(QStringLiteral("txtPCBThickness"))->text();
+            run.note = dialogue->dialogue().state().status[1];
             dialogue->findChild<QPushButton*>(QStringLiteral("cmdQuitter"))->click();
             return true;
         }
         return false;
     });
     MessageBoxAnswerer answerer;
-    run.exitCode = RunDesktopProgram(*qApp, {QStringLiteral("corvane")}, chooser);
+    std::ostringstream err;
+    run.exitCode = ExitCode(RunDesktopProgram(*qApp, {QStringLiteral("corvane")}, err, chooser));
+    run.err = err.str();
     run.boxes = answerer.seen();
     return run;
 }
@@ -121,6 +127,8 @@ private:
     std::optional<QString> m_answer;
     int m_dialogs = 0;
     std::unique_ptr<DialogueWindow> m_window;
+    std::ostringstream m_err;
+    WindowReporter m_reporter{m_err, CriticalBoxOver([this]() -> QWidget* { return m_window.get(); })};
 };
 
 void DesignOpeningTest::init() {
@@ -143,7 +151,7 @@ void DesignOpeningTest::OpenWindow(bool opensDesigns) {
     options.makeSystemPort = [] { return std::make_unique<RecordingSystem>(); };
     if (opensDesigns) {
         options.openDesign = [this](const QString& path) {
-            return OpenDesignInEditor(*m_editor, path, m_window.get());
+            return OpenDesignInEditor(*m_editor, path, m_reporter).has_value();
         };
         options.chooseDesign = [this](QWidget*) {
             ++m_dialogs;
@@ -176,17 +184,21 @@ void DesignOpeningTest::startWithoutADesignAsksForOne_data() {
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("thickness");  // empty: not connected
+    QTest::addColumn<bool>("heightsNote");   // the status line says where a board's heights came from
     const QString demo = kSourceDir + QStringLiteral("/examples/demo.json");
     const QString board = kSourceDir + QStringLiteral("/tests/standin/kicad/boards/two_sided.kicad_pcb");
     const QString demoThickness = QStringLiteral(" 62.992125984252");  // its BOARD THICKNESS, 1.6 mm
-    QTest::newRow("description_chosen") << QStringList{demo} << 0 << QStringList{} << demoThickness;
-    QTest::newRow("board_chosen") << QStringList{board} << 0 << QStringList{} << QStringLiteral(" 47.244094488189");
+    QTest::newRow("description_chosen") << QStringList{demo} << 0 << QStringList{} << demoThickness << false;
+    QTest::newRow("board_chosen") << QStringList{board} << 0 << QStringList{} << QStringLiteral(" 47.244094488189")
+                                  << true;
     // Cancel: as a start without a design before there was a dialog.
-    QTest::newRow("cancel") << QStringList{QString()} << 1 << QStringList{"DBX - Connection Error"} << QString();
+    QTest::newRow("cancel") << QStringList{QString()} << 1 << QStringList{"DBX - Connection Error"} << QString()
+                            << false;
     // A file that is no design is said, and the dialog comes again.
     QTest::newRow("unreadable_then_chosen")
         << QStringList{"/nonexistent/board.kicad_pcb", demo} << 0
-        << QStringList{"/nonexistent/board.kicad_pcb: cannot read: No such file or directory"} << demoThickness;
+        << QStringList{"/nonexistent/board.kicad_pcb: cannot read: No such file or directory"} << demoThickness
+        << false;
 }
 
 void DesignOpeningTest::startWithoutADesignAsksForOne() {
@@ -194,6 +206,7 @@ void DesignOpeningTest::startWithoutADesignAsksForOne() {
     QFETCH(int, exitCode);
     QFETCH(QStringList, messages);
     QFETCH(QString, thickness);
+    QFETCH(bool, heightsNote);
     const ProgramRun run = RunAnsweringTheDialog(answers);
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.dialogs, answers.size());
@@ -201,9 +214,16 @@ void DesignOpeningTest::startWithoutADesignAsksForOne() {
     QStringList shown;
     for (const SeenMessageBox& box : run.boxes) shown << box.text;
     QCOMPARE(shown, messages);
+    // A design that could not be opened is on stderr too, as corvane-cli prints it.
+    for (const QString& message : messages) {
+        if (message.startsWith(QLatin1String("DBX - "))) continue;
+        QVERIFY2(run.err.find("error: " + message.toStdString() + "\n") != std::string::npos, run.err.c_str());
+    }
     // The design the dialog gave last, with the thickness it carries.
     QCOMPARE(run.designName, thickness.isEmpty() ? QString() : answers.constLast());
     QCOMPARE(run.thickness, thickness);
+    const std::string heightsStart = answers.constLast().toStdString() + ": heights of ";
+    QCOMPARE(run.note.starts_with(heightsStart), heightsNote);
 }
 
 // The real dialog: its filters, and the folder of the last design chosen the next time.

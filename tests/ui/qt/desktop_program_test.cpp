@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
+#include <sstream>
 
 #include "qt_test_support.h"
 #include "standin/design_loader.h"
@@ -21,6 +22,7 @@ private slots:
     void endsWithoutAnEditorOrAReadableDesign_data();
     void endsWithoutAnEditorOrAReadableDesign();
     void opensTheExampleDesignInTheStandinEditor();
+    void showsABoardsHeightsSummaryOnTheStatusLine();
 };
 
 void DesktopProgramTest::endsWithoutAnEditorOrAReadableDesign_data() {
@@ -52,11 +54,15 @@ void DesktopProgramTest::endsWithoutAnEditorOrAReadableDesign() {
         return false;
     });
     MessageBoxAnswerer answerer;
-    QCOMPARE(RunDesktopProgram(*qApp, arguments), exitCode);
+    std::ostringstream err;
+    QCOMPARE(ExitCode(RunDesktopProgram(*qApp, arguments, err)), exitCode);
     QCOMPARE(dialogs, openDialogs);
     QCOMPARE(answerer.seen().size(), std::size_t{1});
     QCOMPARE(answerer.seen()[0].text, message);
     QCOMPARE(answerer.seen()[0].title, QStringLiteral("Corvane"));
+    // A start that failed is on stderr too; the DBX box of the window is not.
+    const std::string failure = exitCode == 2 ? "error: " + message.toStdString() + "\n" : "";
+    QCOMPARE(err.str(), failure);
 }
 
 // The window connects to the stand-in editor through DBX and shows the design it serves; Exit
@@ -76,9 +82,34 @@ void DesktopProgramTest::opensTheExampleDesignInTheStandinEditor() {
         return false;
     });
     MessageBoxAnswerer answerer;
-    QCOMPARE(RunDesktopProgram(*qApp, {QStringLiteral("corvane"), design}), 0);
+    std::ostringstream err;
+    QCOMPARE(RunDesktopProgram(*qApp, {QStringLiteral("corvane"), design}, err), ExitStatus::done);
     QCOMPARE(shownDesign, design);
     QVERIFY(answerer.seen().empty());
+    QCOMPARE(err.str(), std::string());
+}
+
+// A KiCad board's notes are on stderr as corvane-cli prints them, and the last of them, where
+// the footprints' heights came from, is on the window's second status line.
+void DesktopProgramTest::showsABoardsHeightsSummaryOnTheStatusLine() {
+    const QString board = QStringLiteral(CORVANE_SOURCE_DIR "/tests/standin/kicad/boards/two_sided.kicad_pcb");
+    std::string statusLine;
+    RunUntil exit([&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialogue = qobject_cast<DialogueWindow*>(window);
+            if (dialogue == nullptr || !dialogue->isActiveWindow() || dialogue->dialogue().designPath().empty()) {
+                continue;
+            }
+            statusLine = dialogue->dialogue().state().status[1];
+            dialogue->findChild<QPushButton*>(QStringLiteral("cmdQuitter"))->click();
+            return true;
+        }
+        return false;
+    });
+    std::ostringstream err;
+    QCOMPARE(RunDesktopProgram(*qApp, {QStringLiteral("corvane"), board}, err), ExitStatus::done);
+    QVERIFY2(statusLine.starts_with(board.toStdString() + ": heights of "), statusLine.c_str());
+    QVERIFY2(err.str().ends_with("note: " + statusLine + "\n"), err.str().c_str());
 }
 
 }  // namespace corvane

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sstream>
 
 #include "base/file_commit.h"
 #include "qt_test_support.h"
@@ -251,11 +252,13 @@ void PreviewWindowTest::fitTopAndBottomFrameTheViews() {
 // picture of the one before.
 void PreviewWindowTest::aNewlyOpenedDesignReplacesThePicture() {
     auto editor = std::make_unique<SwitchableLibrary>(ExampleEditor(m_folder->path()));
+    std::ostringstream err;
+    WindowReporter reporter(err, CriticalBoxOver([this]() -> QWidget* { return m_window.get(); }));
     DialogueWindow::Options options;
     options.quit = [] {};
     options.makeSystemPort = [] { return std::make_unique<RecordingSystem>(); };
-    options.openDesign = [this, &editor](const QString& path) {
-        return OpenDesignInEditor(*editor, path, m_window.get());
+    options.openDesign = [&editor, &reporter](const QString& path) {
+        return OpenDesignInEditor(*editor, path, reporter).has_value();
     };
     options.chooseDesign = [](QWidget*) { return std::optional<QString>(); };
     m_window = std::make_unique<DialogueWindow>(DialogueEnvironment{*editor, m_files, testing::FixedClock}, options);
