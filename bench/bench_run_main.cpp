@@ -17,6 +17,7 @@
 
 #include "app/dialogue.h"
 #include "base/file_commit.h"
+#include "base/reporter.h"
 #include "bench_view.h"
 #include "idf/board_file_writer.h"
 #include "idf/idf_date.h"
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
         const double startWall = WallSeconds();
 
         // Loading: what corvane-cli does before it connects.
-        auto library = std::make_unique<corvane::StandinLibrary>(corvane::LoadDesign(path));
+        corvane::StreamReporter notices(std::cerr);
+        auto library = std::make_unique<corvane::StandinLibrary>(corvane::LoadDesign(path, {}, &notices));
         const double loaded = ProcessSeconds();
 
         corvane::DiskFileSeam files;
