@@ -38,7 +38,7 @@ public:
 
     MessageAnswer ShowMessage(const MessageBoxRequest& request) override {
         messages.push_back(request.text);
-        return Answer(request);
+        return answer(request);
     }
     void StatusChanged(int line) override {
         if (line != 0 || !dialogue || !onPhase) return;

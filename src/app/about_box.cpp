@@ -28,19 +28,19 @@ void AboutBox::OkClick() { m_view.Close(); }
 
 void AboutBox::SysInfoClick() { StartSysInfo(); }
 
-void AboutBox::EmailClick() { m_system.OpenAddress(MailAddress()); }
+void AboutBox::EmailClick() { m_system.OpenAddress(mailAddress()); }
 
-void AboutBox::MouseMove() { SetEmailColour(LinkColour::Blue); }
+void AboutBox::MouseMove() { setEmailColour(LinkColour::Blue); }
 
-void AboutBox::EmailMouseMove() { SetEmailColour(LinkColour::HighlightText); }
+void AboutBox::EmailMouseMove() { setEmailColour(LinkColour::HighlightText); }
 
-void AboutBox::SetEmailColour(LinkColour colour) {
+void AboutBox::setEmailColour(LinkColour colour) {
     if (m_state.emailColour == colour) return;
     m_state.emailColour = colour;
     m_view.Refresh();
 }
 
-std::string AboutBox::MailAddress() const {
+std::string AboutBox::mailAddress() const {
     return "mailto:" + m_state.lblEmail + "?subject=" + m_version.productName + ": Bug Report or comments";
 }
 

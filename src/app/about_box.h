@@ -91,13 +91,13 @@ public:
 
     // The address that the mail link opens: "mailto:", the shown address, "?subject=", the
     // product name and ": Bug Report or comments".
-    std::string MailAddress() const;
+    std::string mailAddress() const;
 
     // Starts the system's information tool, or says that there is none.
     void StartSysInfo();
 
 private:
-    void SetEmailColour(LinkColour colour);
+    void setEmailColour(LinkColour colour);
 
     const VersionRecord& m_version;
     AboutBoxView& m_view;

@@ -89,7 +89,7 @@ PreviewReading ReadBoardPreview(const std::string& designPath) {
     return reading;
 }
 
-bool PreviewFollower::Follow(const std::string& designPath, int runs) {
+bool PreviewFollower::follow(const std::string& designPath, int runs) {
     std::pair<std::string, int> work(designPath, runs);
     if (m_followed == work) return false;
     m_followed = std::move(work);

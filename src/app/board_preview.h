@@ -73,7 +73,7 @@ PreviewReading ReadBoardPreview(const std::string& designPath);
 class PreviewFollower {
 public:
     // True when the preview was read again (it may now be empty).
-    bool Follow(const std::string& designPath, int runs);
+    bool follow(const std::string& designPath, int runs);
     const PreviewReading& reading() const { return m_reading; }
 
 private:

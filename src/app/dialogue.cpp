@@ -61,14 +61,14 @@ void Dialogue::Activate() {
     const bool first = !m_activateCalled;
     m_activateCalled = true;
     if (!m_state.ended) {
-        ActivationSequence();
+        activationSequence();
         m_activatedOnce = true;
         m_view.Refresh();
     }
     if (first && m_state.ended) m_endedAtFirstActivation = true;
 }
 
-void Dialogue::ActivationSequence() {
+void Dialogue::activationSequence() {
     DbxStatus status = m_dbx.TOpenDesign("pcb");
     if (status == kDbxServerTerminated) {
         m_dbx.TCloseDesign("");
@@ -91,7 +91,7 @@ void Dialogue::ActivationSequence() {
     m_view.ShowWindow();
     m_dblPcbThickness = kDefaultThicknessInches;
     m_state.txtPCBThickness = "62.5";
-    ReadBoardThickness();
+    readBoardThickness();
     m_state.txtPCBThickness = FormatThicknessText(m_dblPcbThickness * 1000);
     m_view.Refresh();
     m_view.ShowWindow();
@@ -100,7 +100,7 @@ void Dialogue::ActivationSequence() {
 
 // The thickness from the first "BOARD THICKNESS" attribute of the layer "MFGATTR": millimetres
 // when the value ends in "MM", inches otherwise.
-void Dialogue::ReadBoardThickness() {
+void Dialogue::readBoardThickness() {
     m_dbx.TGetLayerByName("MFGATTR", m_records.layer);
     DbxItem& item = m_records.item;
     m_dbx.TGetFirstLayerItem(m_records.layer.layerId, item);
@@ -160,16 +160,16 @@ void Dialogue::DiameterKeyPress(int keyCode) {
     m_movingFocusFromDiameter = true;
     m_view.SetFocus(Control::cmdStart);
     m_movingFocusFromDiameter = false;
-    DiameterCheck();
+    diameterCheck();
 }
 
 void Dialogue::DiameterLostFocus() {
-    if (!m_movingFocusFromDiameter) DiameterCheck();
+    if (!m_movingFocusFromDiameter) diameterCheck();
 }
 
 void Dialogue::DiameterValidate() { DiameterLostFocus(); }
 
-void Dialogue::DiameterCheck() {
+void Dialogue::diameterCheck() {
     if (m_state.ended) return;
     if (m_view.ActiveControl() == Control::cmdQuitter) {
         Terminate();
@@ -201,18 +201,18 @@ void Dialogue::Terminate() {
     m_view.Quit();
 }
 
-void Dialogue::SetOrigin(Origin origin) { m_state.optOrigin = static_cast<int>(origin); }
-void Dialogue::SetUnits(Units units) { m_state.optUnits = static_cast<int>(units); }
-void Dialogue::SetThicknessText(std::string text) { m_state.txtPCBThickness = std::move(text); }
-void Dialogue::SetDiameterText(std::string text) { m_state.holes.txtDiameter = std::move(text); }
-void Dialogue::SetPin1(bool checked) { m_state.holes.chkPin1 = checked; }
+void Dialogue::setOrigin(Origin origin) { m_state.optOrigin = static_cast<int>(origin); }
+void Dialogue::setUnits(Units units) { m_state.optUnits = static_cast<int>(units); }
+void Dialogue::setThicknessText(std::string text) { m_state.txtPCBThickness = std::move(text); }
+void Dialogue::setDiameterText(std::string text) { m_state.holes.txtDiameter = std::move(text); }
+void Dialogue::setPin1(bool checked) { m_state.holes.chkPin1 = checked; }
 
 void Dialogue::SetStatus(int line, std::string_view text) {
     m_state.status[static_cast<std::size_t>(line)].assign(text);
     m_view.StatusChanged(line);
 }
 
-void Dialogue::ShowDesignNote(std::string_view note) {
+void Dialogue::showDesignNote(std::string_view note) {
     if (note.empty() || m_state.ended) return;
     SetStatus(1, note);
     m_view.Refresh();

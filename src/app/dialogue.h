@@ -99,10 +99,10 @@ public:
     // How many runs have ended with the files written (or tried): a preview follows them.
     int runs() const { return m_runs; }
     // The stand-in editor now serves the design read from `path`: the IDF files never replace it.
-    void SetDesignSource(std::string path) { m_environment.designSource = std::move(path); }
+    void setDesignSource(std::string path) { m_environment.designSource = std::move(path); }
     // What the program has to say of the design it opened (a KiCad board's heights: where they
     // came from), on the second status line until a run takes it over; nothing when empty.
-    void ShowDesignNote(std::string_view note);
+    void showDesignNote(std::string_view note);
 
     // Window events.
     void Load();
@@ -125,20 +125,20 @@ public:
     void Terminate();
 
     // What the person edits.
-    void SetOrigin(Origin origin);
-    void SetUnits(Units units);
-    void SetThicknessText(std::string text);
-    void SetDiameterText(std::string text);
-    void SetPin1(bool checked);
+    void setOrigin(Origin origin);
+    void setUnits(Units units);
+    void setThicknessText(std::string text);
+    void setDiameterText(std::string text);
+    void setPin1(bool checked);
 
     // Start: the conversion run.
     void RunConversion();
 
 private:
     void SetStatus(int line, std::string_view text) override;
-    void ActivationSequence();
-    void ReadBoardThickness();
-    void DiameterCheck();
+    void activationSequence();
+    void readBoardThickness();
+    void diameterCheck();
 
     DialogueEnvironment m_environment;
     DialogueView& m_view;

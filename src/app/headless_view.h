@@ -12,7 +12,7 @@ class HeadlessView : public DialogueView {
 public:
     explicit HeadlessView(bool answerYes = true) : m_answerYes(answerYes) {}
 
-    MessageAnswer ShowMessage(const MessageBoxRequest& request) override { return Answer(request); }
+    MessageAnswer ShowMessage(const MessageBoxRequest& request) override { return answer(request); }
     void Refresh() override {}
     void StatusChanged(int) override {}
     void SetFocus(Control control) override { m_focus = control; }
@@ -24,7 +24,7 @@ public:
 
 protected:
     // The button this view presses in the box.
-    MessageAnswer Answer(const MessageBoxRequest& request) const {
+    MessageAnswer answer(const MessageBoxRequest& request) const {
         if (request.buttons == MessageButtons::YesNo) return m_answerYes ? MessageAnswer::Yes : MessageAnswer::No;
         return MessageAnswer::Ok;
     }

@@ -42,7 +42,7 @@ public:
         }
         m_err << line << '\n';
         if (request.dbxError) m_dbxErrorShown = true;
-        return Answer(request);
+        return answer(request);
     }
 
     // A DBX error box was shown.
@@ -118,11 +118,11 @@ std::optional<std::string> WriteTables(const WorkTables& tables, const std::stri
 // the tables.
 ExitStatus RunConnected(Dialogue& dialogue, const CliView& view, const CliOptions& options, CliEnvironment& environment,
                         Reporter& reporter) {
-    dialogue.SetUnits(options.units);
-    dialogue.SetOrigin(options.origin);
-    if (options.thickness) dialogue.SetThicknessText(*options.thickness);
-    dialogue.SetPin1(options.pin1);
-    dialogue.SetDiameterText(options.minHole);
+    dialogue.setUnits(options.units);
+    dialogue.setOrigin(options.origin);
+    if (options.thickness) dialogue.setThicknessText(*options.thickness);
+    dialogue.setPin1(options.pin1);
+    dialogue.setDiameterText(options.minHole);
     dialogue.DiameterValidate();
     if (!IsDiameterTextAccepted(options.minHole)) return ExitStatus::usage;
 

@@ -45,15 +45,15 @@ public:
     DbxStatus TGetNextPolyPoint(DbxPolyPoint& polyPoint);
 
 private:
-    DbxStatus Keep(DbxStatus status) {
+    DbxStatus keep(DbxStatus status) {
         m_status = status;
         return status;
     }
     // Encodes, calls and decodes one record.
     template <typename Record, typename Call>
-    DbxStatus Exchange(Record& record, Call call);
+    DbxStatus exchange(Record& record, Call call);
     // The component's refDes field as the library filled it, with one NUL after it.
-    const char* RefDesArgument(const DbxComponent& component);
+    const char* refDesArgument(const DbxComponent& component);
 
     DbxLibrary& m_library;
     DbxContext m_context;

@@ -156,7 +156,7 @@ std::string HeightCache::fileFor(const std::string& modelPath) const {
     return (fs::path(m_folder) / (Hex(Fnv1a(modelPath)) + ".heights")).string();
 }
 
-std::string HeightCache::Encode(const ModelFileStamp& stamp, const CachedHeights& heights) {
+std::string HeightCache::encode(const ModelFileStamp& stamp, const CachedHeights& heights) {
     std::string text = std::string(kHeader) + "\npath " + stamp.path + "\nsize " + std::to_string(stamp.size) +
                        "\nmodified " + std::to_string(stamp.modified) + "\n";
     if (!heights.error.empty()) text += "error " + OneLine(heights.error) + "\n";
@@ -167,7 +167,7 @@ std::string HeightCache::Encode(const ModelFileStamp& stamp, const CachedHeights
     return text + "check " + Hex(Fnv1a(text)) + "\n";
 }
 
-std::optional<CachedHeights> HeightCache::Decode(const std::string& text, const ModelFileStamp& stamp) {
+std::optional<CachedHeights> HeightCache::decode(const std::string& text, const ModelFileStamp& stamp) {
     const std::size_t checkAt = text.rfind("check ");
     if (checkAt == std::string::npos || (checkAt > 0 && text[checkAt - 1] != '\n')) return std::nullopt;
     const std::string body = text.substr(0, checkAt);
@@ -210,12 +210,12 @@ std::optional<CachedHeights> HeightCache::load(const ModelFileStamp& stamp) cons
         text.append(block, static_cast<std::size_t>(in.gcount()));
     }
     if (text.size() > kCacheFileMax) return std::nullopt;
-    return Decode(text, stamp);
+    return decode(text, stamp);
 }
 
 void HeightCache::store(const ModelFileStamp& stamp, const CachedHeights& heights) const {
     if (!usable() || !stamp.settled || stamp.path.find('\n') != std::string::npos) return;
-    WriteAtomically(fileFor(stamp.path), Encode(stamp, heights));
+    WriteAtomically(fileFor(stamp.path), encode(stamp, heights));
 }
 
 }  // namespace corvane

@@ -41,8 +41,8 @@ public:
     void store(const ModelFileStamp& stamp, const CachedHeights& heights) const;
 
     // The text of a cache file, and its reading; exposed for the tests.
-    static std::string Encode(const ModelFileStamp& stamp, const CachedHeights& heights);
-    static std::optional<CachedHeights> Decode(const std::string& text, const ModelFileStamp& stamp);
+    static std::string encode(const ModelFileStamp& stamp, const CachedHeights& heights);
+    static std::optional<CachedHeights> decode(const std::string& text, const ModelFileStamp& stamp);
     std::string fileFor(const std::string& modelPath) const;
 
 private:

@@ -15,6 +15,6 @@ void WindowReporter::Report(Severity severity, std::string_view text) {
     }
 }
 
-std::string WindowReporter::TakeNote() { return std::exchange(m_note, std::string()); }
+std::string WindowReporter::takeNote() { return std::exchange(m_note, std::string()); }
 
 }  // namespace corvane

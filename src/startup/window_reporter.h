@@ -21,8 +21,8 @@ public:
     void Report(Severity severity, std::string_view text) override;
 
     // The last note or warning since the last call or the last error, for
-    // Dialogue::ShowDesignNote; empty when there was none.
-    std::string TakeNote();
+    // Dialogue::showDesignNote; empty when there was none.
+    std::string takeNote();
 
 private:
     StreamReporter m_lines;

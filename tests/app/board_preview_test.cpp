@@ -72,7 +72,7 @@ protected:
         Dialogue dialogue(DialogueEnvironment{editor, m_disk, testing::FixedClock}, view);
         dialogue.Load();
         dialogue.Activate();
-        dialogue.SetUnits(mils ? Units::Mil : Units::Inch);
+        dialogue.setUnits(mils ? Units::Mil : Units::Inch);
         dialogue.StartClick();
         ASSERT_TRUE(dialogue.lastWrite().boardWritten);
         EXPECT_EQ(dialogue.runs(), 1);
@@ -126,18 +126,18 @@ TEST_F(BoardPreviewTest, AnUnreadableBoardFileIsSaid) {
 // The follower reads again for a new run or another design, and only then.
 TEST_F(BoardPreviewTest, TheFollowerReadsAgainForANewRunOrDesign) {
     PreviewFollower follower;
-    EXPECT_TRUE(follower.Follow(m_design, 0));
+    EXPECT_TRUE(follower.follow(m_design, 0));
     EXPECT_FALSE(follower.reading().preview);
     Run();
-    EXPECT_FALSE(follower.Follow(m_design, 0));
+    EXPECT_FALSE(follower.follow(m_design, 0));
     EXPECT_FALSE(follower.reading().preview);
-    EXPECT_TRUE(follower.Follow(m_design, 1));
+    EXPECT_TRUE(follower.follow(m_design, 1));
     ASSERT_TRUE(follower.reading().preview);
     const std::string first = follower.reading().preview->svg;
     Run(true);
-    EXPECT_TRUE(follower.Follow(m_design, 2));
+    EXPECT_TRUE(follower.follow(m_design, 2));
     EXPECT_NE(follower.reading().preview->svg, first);
-    EXPECT_TRUE(follower.Follow((m_folder / "OTHER.PCB").string(), 2));
+    EXPECT_TRUE(follower.follow((m_folder / "OTHER.PCB").string(), 2));
     EXPECT_FALSE(follower.reading().preview);
 }
 

@@ -82,12 +82,12 @@ TEST(DialogueActivate, ShowsTheDesignPathAndKeepsTheConnectionOpen) {
 TEST(DialogueDesignNote, ShowsOnTheSecondStatusLineUntilARun) {
     DialogueHarness h(kEmptyDesign);
     h.start();
-    h.dialogue.ShowDesignNote("");
+    h.dialogue.showDesignNote("");
     EXPECT_EQ(h.dialogue.state().status[1], "");
     const std::string note =
         "board.kicad_pcb: heights of 2 footprints: 0 from fields, 2 from 3D models, 0 from the "
         "heights table, 0 none (the default of 1 mil)";
-    h.dialogue.ShowDesignNote(note);
+    h.dialogue.showDesignNote(note);
     EXPECT_EQ(h.dialogue.state().status[0], "");
     EXPECT_EQ(h.dialogue.state().status[1], note);
     h.dialogue.StartClick();
@@ -128,7 +128,7 @@ TEST(DialogueActivate, AFailedLaterActivationIsSilentAndKeepsTheState) {
     DialogueHarness h(DesignWithAttributes(Attribute("BOARD THICKNESS", "1.6mm"))
                           .replace(0, 1, R"({"statuses": [{"op": "TOpenDesign", "call": 3, "status": 32001}],)"));
     h.start();
-    h.dialogue.SetThicknessText("70");
+    h.dialogue.setThicknessText("70");
     h.dialogue.Activate();
     EXPECT_TRUE(h.view.boxes.empty());
     EXPECT_FALSE(h.dialogue.state().ended);
@@ -146,13 +146,13 @@ struct DiameterCase {
     bool accepted;
 };
 
-class DiameterCheck : public ::testing::TestWithParam<DiameterCase> {};
+class diameterCheck : public ::testing::TestWithParam<DiameterCase> {};
 
-TEST_P(DiameterCheck, AcceptsDigitsAndPointsOnly) {
+TEST_P(diameterCheck, AcceptsDigitsAndPointsOnly) {
     DialogueHarness h(kEmptyDesign);
     h.start();
     h.view.focus = Control::txtPCBThickness;  // the person left the box for another one
-    h.dialogue.SetDiameterText(GetParam().text);
+    h.dialogue.setDiameterText(GetParam().text);
     h.dialogue.DiameterLostFocus();
     if (GetParam().accepted) {
         EXPECT_TRUE(h.view.boxes.empty());
@@ -167,7 +167,7 @@ TEST_P(DiameterCheck, AcceptsDigitsAndPointsOnly) {
     EXPECT_EQ(h.dialogue.state().holes.txtDiameter, GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, DiameterCheck,
+INSTANTIATE_TEST_SUITE_P(Texts, diameterCheck,
                          ::testing::Values(DiameterCase{"digits", "93", true}, DiameterCase{"decimal", "93.5", true},
                                            DiameterCase{"lone_point", ".", true}, DiameterCase{"empty", "", true},
                                            DiameterCase{"letter", "9a3", false}, DiameterCase{"minus", "-5", false},
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, DiameterCheck,
 TEST(DialogueDiameter, ExitWhileTheBoxHasTheFocusEndsBeforeAnyMessage) {
     DialogueHarness h(kEmptyDesign);
     h.start();
-    h.dialogue.SetDiameterText("9a3");
+    h.dialogue.setDiameterText("9a3");
     h.view.focus = Control::cmdQuitter;  // the person pressed Exit
     h.dialogue.DiameterValidate();
     EXPECT_TRUE(h.view.boxes.empty());
@@ -208,7 +208,7 @@ TEST(DialogueDiameter, EnterWithABadTextShowsTheMessageOnceAndKeepsTheFocusInThe
     DialogueHarness h(kEmptyDesign);
     h.start();
     h.view.focus = Control::txtDiameter;
-    h.dialogue.SetDiameterText("9a3");
+    h.dialogue.setDiameterText("9a3");
     h.dialogue.DiameterKeyPress(13);
     EXPECT_EQ(h.view.boxTexts(), std::vector<std::string>{"You must enter numerical values only!"});
     EXPECT_EQ(h.view.focus, Control::txtDiameter);

@@ -35,7 +35,7 @@ public:
     explicit FuzzView(bool answerYes) : HeadlessView(answerYes) {}
     MessageAnswer ShowMessage(const MessageBoxRequest& request) override {
         if (request.buttons != MessageButtons::YesNo) lastBox = request.text;
-        return Answer(request);
+        return answer(request);
     }
     std::string lastBox;
 };
@@ -102,10 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!files.files.empty()) Fail("ended at start-up", "but files were written");
         return 0;
     }
-    dialogue.SetUnits(size & 1 ? Units::Mil : Units::Inch);
-    dialogue.SetOrigin((size >> 1) & 1 ? Origin::Relative : Origin::Absolute);
-    dialogue.SetPin1((size >> 2) & 1);
-    if (size & 8) dialogue.SetDiameterText("0");
+    dialogue.setUnits(size & 1 ? Units::Mil : Units::Inch);
+    dialogue.setOrigin((size >> 1) & 1 ? Origin::Relative : Origin::Absolute);
+    dialogue.setPin1((size >> 2) & 1);
+    if (size & 8) dialogue.setDiameterText("0");
     dialogue.StartClick();
     if (dialogue.state().ended) {
         // No to the selection question.

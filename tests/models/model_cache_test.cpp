@@ -179,7 +179,7 @@ std::string Reforged(const std::string& text, const std::string& key, const std:
         if (word == "modified") stamp.modified = std::stoll(field);
     }
     heights.highest.push_back({{0, 0, 2.54}, 99});
-    return HeightCache::Encode(stamp, heights);
+    return HeightCache::encode(stamp, heights);
 }
 
 INSTANTIATE_TEST_SUITE_P(

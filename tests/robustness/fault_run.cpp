@@ -110,7 +110,7 @@ public:
         event.kind = TimelineEvent::Kind::Box;
         event.text = request.text;
         m_timeline.push_back(std::move(event));
-        return Answer(request);
+        return answer(request);
     }
     void StatusChanged(int line) override {
         TimelineEvent event;

@@ -30,8 +30,8 @@ TEST_F(WindowReporterTest, PrintsEveryReportAndBoxesErrors) {
 TEST_F(WindowReporterTest, KeepsTheLastNoteForTheStatusLineOnce) {
     reporter.Report(Severity::info, "board.kicad_pcb: no board outline");
     reporter.Report(Severity::info, "board.kicad_pcb: heights of 2 footprints: 2 from fields");
-    EXPECT_EQ(reporter.TakeNote(), "board.kicad_pcb: heights of 2 footprints: 2 from fields");
-    EXPECT_EQ(reporter.TakeNote(), "");
+    EXPECT_EQ(reporter.takeNote(), "board.kicad_pcb: heights of 2 footprints: 2 from fields");
+    EXPECT_EQ(reporter.takeNote(), "");
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -39,7 +39,7 @@ TEST_F(WindowReporterTest, KeepsTheLastNoteForTheStatusLineOnce) {
 TEST_F(WindowReporterTest, AnErrorDropsTheNotesBeforeIt) {
     reporter.Report(Severity::info, "other.json: --heights applies to KiCad boards only");
     reporter.Report(Severity::error, "other.json: selection[1]: component \"U1\" is already selected");
-    EXPECT_EQ(reporter.TakeNote(), "");
+    EXPECT_EQ(reporter.takeNote(), "");
 }
 
 }  // namespace

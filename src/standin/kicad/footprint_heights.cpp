@@ -357,7 +357,7 @@ bool MatchesPattern(std::string_view pattern, std::string_view text) {
     return p == pattern.size();
 }
 
-HeightsTable HeightsTable::Parse(std::string_view text, const std::string& name) {
+HeightsTable HeightsTable::parse(std::string_view text, const std::string& name) {
     HeightsTable table;
     table.m_name = name;
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
@@ -392,7 +392,7 @@ HeightsTable HeightsTable::Parse(std::string_view text, const std::string& name)
     return table;
 }
 
-HeightsTable HeightsTable::Read(const std::string& path) { return Parse(ReadDesignFile(path), path); }
+HeightsTable HeightsTable::read(const std::string& path) { return parse(ReadDesignFile(path), path); }
 
 const HeightsTable::Entry* HeightsTable::find(std::string_view footprint, std::string_view value) const {
     const std::size_t colon = footprint.find(':');
@@ -492,7 +492,7 @@ std::vector<ComponentHeightRecord> ChooseFootprintHeights(const std::vector<Foot
                                                           const std::string& boardName, const std::string& boardFolder,
                                                           std::vector<std::string>& notices) {
     std::optional<HeightsTable> table;
-    if (!options.heightsTablePath.empty()) table = HeightsTable::Read(options.heightsTablePath);
+    if (!options.heightsTablePath.empty()) table = HeightsTable::read(options.heightsTablePath);
 
     // Every shown model of the footprints without a height field, its path resolved.
     ModelPathResolver resolver(options, boardFolder);

@@ -154,9 +154,9 @@ public:
 
     // Reads the table in `text`; `name` names the file in messages. DesignError
     // "<name>: line N: <what>" for a line that is not an entry.
-    static HeightsTable Parse(std::string_view text, const std::string& name);
+    static HeightsTable parse(std::string_view text, const std::string& name);
     // Reads the table file; DesignError naming the file when it cannot be read.
-    static HeightsTable Read(const std::string& path);
+    static HeightsTable read(const std::string& path);
 
     // The first entry for the footprint (its whole name, "Library:Name") and value.
     const Entry* find(std::string_view footprint, std::string_view value) const;

@@ -23,7 +23,7 @@ constexpr int kSeparatorTwipsY = 2930;
 
 AboutWindow::AboutWindow(std::unique_ptr<SystemPort> system, QWidget* parent)
     : QDialog(parent, kFixedDialogBorder),
-      m_twips(TwipScale::ForPrimaryScreen()),
+      m_twips(TwipScale::forPrimaryScreen()),
       m_system(std::move(system)),
       m_box(ProgramVersion(), *this, *m_system) {
     setObjectName(QStringLiteral("frmAbout"));
@@ -43,17 +43,17 @@ AboutWindow::AboutWindow(std::unique_ptr<SystemPort> system, QWidget* parent)
     picIcon->setGeometry(m_twips.rect(240, 240, 480, 480));
     picIcon->setPixmap(DrawProgramIcon(picIcon->width(), devicePixelRatioF()));
 
-    m_lblTitle = AddLabel("lblTitle", QStringLiteral("Application Title"), m_twips.rect(1050, 240, 2685, 480));
+    m_lblTitle = addLabel("lblTitle", QStringLiteral("Application Title"), m_twips.rect(1050, 240, 2685, 480));
     m_lblTitle->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_lblVersion = AddLabel("lblVersion", QStringLiteral("Version"), m_twips.rect(1050, 780, 2685, 225));
-    m_lblDescription = AddLabel("lblDescription", QString(), m_twips.rect(1080, 1125, 2685, 1290));
+    m_lblVersion = addLabel("lblVersion", QStringLiteral("Version"), m_twips.rect(1050, 780, 2685, 225));
+    m_lblDescription = addLabel("lblDescription", QString(), m_twips.rect(1080, 1125, 2685, 1290));
     m_lblDescription->setWordWrap(true);
     m_lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    QLabel* label1 = AddLabel("Label1", QStringLiteral("Send comments to:"), QRect(m_twips.point(1080, 2520), QSize()));
+    QLabel* label1 = addLabel("Label1", QStringLiteral("Send comments to:"), QRect(m_twips.point(1080, 2520), QSize()));
     label1->adjustSize();
 
-    m_lblEmail = AddLabel("lblEmail", QString(), m_twips.rect(2520, 2520, 2400, 255));
+    m_lblEmail = addLabel("lblEmail", QString(), m_twips.rect(2520, 2520, 2400, 255));
     QFont emailFont = m_lblEmail->font();
     emailFont.setBold(true);
     emailFont.setUnderline(true);
@@ -62,7 +62,7 @@ AboutWindow::AboutWindow(std::unique_ptr<SystemPort> system, QWidget* parent)
     m_lblEmail->setMouseTracking(true);
     m_lblEmail->installEventFilter(this);
 
-    m_lblDisclaimer = AddLabel("lblDisclaimer", QString(), m_twips.rect(255, 3105, 3870, 825));
+    m_lblDisclaimer = addLabel("lblDisclaimer", QString(), m_twips.rect(255, 3105, 3870, 825));
     m_lblDisclaimer->setWordWrap(true);
     m_lblDisclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -80,7 +80,7 @@ AboutWindow::AboutWindow(std::unique_ptr<SystemPort> system, QWidget* parent)
 
 AboutWindow::~AboutWindow() = default;
 
-QLabel* AboutWindow::AddLabel(const char* name, const QString& text, QRect place) {
+QLabel* AboutWindow::addLabel(const char* name, const QString& text, QRect place) {
     auto* label = new QLabel(text, this);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);

@@ -36,7 +36,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QLabel* AddLabel(const char* name, const QString& text, QRect place);
+    QLabel* addLabel(const char* name, const QString& text, QRect place);
 
     TwipScale m_twips;
     std::unique_ptr<SystemPort> m_system;

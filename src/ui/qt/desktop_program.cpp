@@ -59,8 +59,8 @@ ExitStatus RunDesktopProgram(QApplication& application, const QStringList& argum
     options.openDesign = [&library, &shown, &reporter](const QString& path) {
         std::optional<std::string> source = OpenDesignInEditor(library, path, reporter);
         if (!source) return false;
-        shown->dialogue().SetDesignSource(std::move(*source));
-        shown->dialogue().ShowDesignNote(reporter.TakeNote());
+        shown->dialogue().setDesignSource(std::move(*source));
+        shown->dialogue().showDesignNote(reporter.takeNote());
         return true;
     };
     options.chooseDesign = chooseDesign;
@@ -71,7 +71,7 @@ ExitStatus RunDesktopProgram(QApplication& application, const QStringList& argum
         window.startWithOpenDialog();
     } else {
         window.start();
-        window.dialogue().ShowDesignNote(reporter.TakeNote());
+        window.dialogue().showDesignNote(reporter.takeNote());
     }
     application.exec();
     return window.endedAtFirstActivation() ? ExitStatus::endedWithoutWriting : ExitStatus::done;

@@ -49,7 +49,7 @@ void SetTextIfChanged(QLineEdit* box, const std::string& text) {
     box->setCursorPosition(0);
 }
 
-QLabel* AddLabel(QWidget* parent, const QString& name, const QString& text, QRect place) {
+QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, QRect place) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
@@ -90,7 +90,7 @@ Qt::CursorShape CursorShape(MousePointer pointer) {
 }  // namespace
 
 DialogueWindow::DialogueWindow(DialogueEnvironment environment, Options options, QWidget* parent)
-    : QMainWindow(parent, kFixedSingleBorder), m_twips(TwipScale::ForPrimaryScreen()), m_options(std::move(options)) {
+    : QMainWindow(parent, kFixedSingleBorder), m_twips(TwipScale::forPrimaryScreen()), m_options(std::move(options)) {
     m_dialogue = std::make_unique<Dialogue>(std::move(environment), *this);
     setObjectName(QStringLiteral("Dialogue"));
     setFont(WindowFont());
@@ -101,9 +101,9 @@ DialogueWindow::DialogueWindow(DialogueEnvironment environment, Options options,
     client->setMouseTracking(true);
     client->installEventFilter(this);
     setCentralWidget(client);
-    BuildControls(client);
-    BuildMenus();
-    if (OpensDesigns()) {
+    buildControls(client);
+    buildMenus();
+    if (opensDesigns()) {
         setAcceptDrops(true);
         m_designName->installEventFilter(this);
         m_txtPCBThickness->installEventFilter(this);
@@ -113,7 +113,7 @@ DialogueWindow::DialogueWindow(DialogueEnvironment environment, Options options,
     // The design's path and the status lines show texts of any length, cut at their ends.
     m_textFit->setUnmeasured(m_designName);
     for (QLabel* line : m_status) m_textFit->setUnmeasured(line);
-    FitTexts();
+    fitTexts();
 
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
@@ -123,15 +123,15 @@ DialogueWindow::DialogueWindow(DialogueEnvironment environment, Options options,
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, m_cmdQuitter, &QPushButton::click);
 
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &DialogueWindow::OnFocusWindowChanged);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &DialogueWindow::onFocusWindowChanged);
 }
 
 DialogueWindow::~DialogueWindow() {
-    disconnect(qApp, &QGuiApplication::focusWindowChanged, this, &DialogueWindow::OnFocusWindowChanged);
+    disconnect(qApp, &QGuiApplication::focusWindowChanged, this, &DialogueWindow::onFocusWindowChanged);
     delete m_about;
 }
 
-void DialogueWindow::BuildControls(QWidget* client) {
+void DialogueWindow::buildControls(QWidget* client) {
     const TwipScale& t = m_twips;
 
     auto* picture1 = new QLabel(client);
@@ -141,12 +141,12 @@ void DialogueWindow::BuildControls(QWidget* client) {
     picture1->setAlignment(Qt::AlignCenter);
     picture1->setPixmap(DrawProgramIcon(picture1->contentsRect().width(), devicePixelRatioF()));
 
-    m_lblTitre = AddLabel(client, QStringLiteral("lblTitre"), QStringLiteral("Corvane"), t.rect(840, 120, 2385, 345));
+    m_lblTitre = addLabel(client, QStringLiteral("lblTitre"), QStringLiteral("Corvane"), t.rect(840, 120, 2385, 345));
     m_lblTitre->setFont(TitleFont());
     m_lblTitre->setAttribute(Qt::WA_TranslucentBackground);
 
     m_lblVersion =
-        AddLabel(client, QStringLiteral("lblVersion"), QStringLiteral("Version"), t.rect(840, 480, 2325, 225));
+        addLabel(client, QStringLiteral("lblVersion"), QStringLiteral("Version"), t.rect(840, 480, 2325, 225));
     QFont versionFont = font();
     versionFont.setBold(true);
     m_lblVersion->setFont(versionFont);
@@ -156,7 +156,7 @@ void DialogueWindow::BuildControls(QWidget* client) {
     logo->setGeometry(t.rect(5040, 120, 1560, 810));
     logo->setPixmap(DrawProgramLogo(logo->size(), devicePixelRatioF()));
 
-    AddLabel(client, QStringLiteral("Etiquette1"), QStringLiteral("Open Design :  "), t.rect(120, 1080, 1095, 255));
+    addLabel(client, QStringLiteral("Etiquette1"), QStringLiteral("Open Design :  "), t.rect(120, 1080, 1095, 255));
     m_designName = new QLineEdit(QStringLiteral("Texte1"), client);
     m_designName->setObjectName(QStringLiteral("DesignName"));
     m_designName->setGeometry(t.rect(1320, 1080, 5295, 315));
@@ -188,32 +188,32 @@ void DialogueWindow::BuildControls(QWidget* client) {
                                 QStringLiteral("OptUnits"), {QStringLiteral("inch (mil/1000)"), QStringLiteral("mil")},
                                 {1455, 615});
     connect(m_optOrigin, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked) m_dialogue->SetOrigin(static_cast<Origin>(id));
+        if (checked) m_dialogue->setOrigin(static_cast<Origin>(id));
     });
     connect(m_optUnits, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked) m_dialogue->SetUnits(static_cast<Units>(id));
+        if (checked) m_dialogue->setUnits(static_cast<Units>(id));
     });
 
     auto* frn = new QGroupBox(QStringLiteral("Options"), client);
     frn->setObjectName(QStringLiteral("frn"));
     frn->setGeometry(t.rect(2280, 1560, 4335, 1935));
-    AddLabel(frn, QStringLiteral("Label1(1)"), QStringLiteral("Pcb Thickness:"), QRect(t.point(240, 360), QSize()));
+    addLabel(frn, QStringLiteral("Label1(1)"), QStringLiteral("Pcb Thickness:"), QRect(t.point(240, 360), QSize()));
     m_txtPCBThickness =
         AddRightAlignedBox(frn, QStringLiteral("txtPCBThickness"), QStringLiteral("62.5"), t.rect(1485, 315, 600, 285));
-    AddLabel(frn, QStringLiteral("Label2(1)"), QStringLiteral("mil"), QRect(t.point(2160, 360), QSize()));
-    AddLabel(frn, QStringLiteral("Label1(0)"), QStringLiteral("Minimum hole diameter to process:"),
+    addLabel(frn, QStringLiteral("Label2(1)"), QStringLiteral("mil"), QRect(t.point(2160, 360), QSize()));
+    addLabel(frn, QStringLiteral("Label1(0)"), QStringLiteral("Minimum hole diameter to process:"),
              QRect(t.point(240, 885), QSize()));
     m_txtDiameter =
         AddRightAlignedBox(frn, QStringLiteral("txtDiameter"), QStringLiteral("93"), t.rect(2760, 840, 600, 285));
-    AddLabel(frn, QStringLiteral("Label2(0)"), QStringLiteral("mil"), QRect(t.point(3450, 885), QSize()));
+    addLabel(frn, QStringLiteral("Label2(0)"), QStringLiteral("mil"), QRect(t.point(3450, 885), QSize()));
     m_chkPin1 = new LeftTextCheckBox(QStringLiteral("Process pin #1 holes (for references):"), frn);
     m_chkPin1->setObjectName(QStringLiteral("chkPin1"));
     m_chkPin1->setGeometry(t.rect(480, 1200, 3015, 255));
     connect(m_txtPCBThickness, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_dialogue->SetThicknessText(text.toStdString()); });
+            [this](const QString& text) { m_dialogue->setThicknessText(text.toStdString()); });
     connect(m_txtDiameter, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_dialogue->SetDiameterText(text.toStdString()); });
-    connect(m_chkPin1, &QCheckBox::toggled, this, [this](bool checked) { m_dialogue->SetPin1(checked); });
+            [this](const QString& text) { m_dialogue->setDiameterText(text.toStdString()); });
+    connect(m_chkPin1, &QCheckBox::toggled, this, [this](bool checked) { m_dialogue->setPin1(checked); });
     m_txtDiameter->installEventFilter(this);
 
     m_cadreEtat = new QGroupBox(QStringLiteral("Status"), client);
@@ -221,11 +221,11 @@ void DialogueWindow::BuildControls(QWidget* client) {
     m_cadreEtat->setGeometry(t.rect(120, 3720, 6495, 855));
     m_cadreEtat->setCursor(Qt::ArrowCursor);
     for (int i = 0; i < 2; ++i) {
-        m_status[static_cast<std::size_t>(i)] = AddLabel(m_cadreEtat, QStringLiteral("Status(%1)").arg(i), QString(),
+        m_status[static_cast<std::size_t>(i)] = addLabel(m_cadreEtat, QStringLiteral("Status(%1)").arg(i), QString(),
                                                          t.rect(240, 240 + 240 * i, 6015, 255));
     }
 
-    m_lblTime = AddLabel(client, QStringLiteral("lblTime"), QStringLiteral("Elapsed Time: 0:00:00"),
+    m_lblTime = addLabel(client, QStringLiteral("lblTime"), QStringLiteral("Elapsed Time: 0:00:00"),
                          t.rect(240, 4920, 1935, 255));
 
     m_cmdPreview = new QPushButton(QStringLiteral("&Preview"), client);
@@ -247,7 +247,7 @@ void DialogueWindow::BuildControls(QWidget* client) {
     connect(m_cmdQuitter, &QPushButton::clicked, this, [this] { m_dialogue->QuitterClick(); });
 }
 
-void DialogueWindow::FitTexts() {
+void DialogueWindow::fitTexts() {
     if (!m_textFit) return;
     const QSize client = m_textFit->apply();
     centralWidget()->setFixedSize(client);
@@ -256,16 +256,16 @@ void DialogueWindow::FitTexts() {
 
 void DialogueWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::FontChange) FitTexts();
+    if (event->type() == QEvent::FontChange) fitTexts();
 }
 
-void DialogueWindow::BuildMenus() {
+void DialogueWindow::buildMenus() {
     QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     m_mnuFileStart = mnuFile->addAction(QStringLiteral("&Start"));
     m_mnuFileStart->setObjectName(QStringLiteral("mnuFileItem(0)"));
     connect(m_mnuFileStart, &QAction::triggered, this, [this] { m_dialogue->FileMenuItemClick(0); });
-    if (OpensDesigns()) {
+    if (opensDesigns()) {
         m_mnuFileOpen = mnuFile->addAction(QStringLiteral("&Open Design..."));
         m_mnuFileOpen->setObjectName(QStringLiteral("mnuFileOpen"));
         m_mnuFileOpen->setShortcut(QKeySequence::Open);
@@ -285,17 +285,17 @@ void DialogueWindow::BuildMenus() {
 void DialogueWindow::start() { m_dialogue->Load(); }
 
 void DialogueWindow::startWithOpenDialog() {
-    m_askingForFirstDesign = OpensDesigns();
+    m_askingForFirstDesign = opensDesigns();
     start();
-    if (m_askingForFirstDesign) QTimer::singleShot(0, this, &DialogueWindow::AskForFirstDesign);
+    if (m_askingForFirstDesign) QTimer::singleShot(0, this, &DialogueWindow::askForFirstDesign);
 }
 
-bool DialogueWindow::OpensDesigns() const { return m_options.openDesign && m_options.chooseDesign; }
+bool DialogueWindow::opensDesigns() const { return m_options.openDesign && m_options.chooseDesign; }
 
 // The window came up while the dialog was waiting and did not count that as its activation;
 // it counts now, or when the window system makes it the active window after the dialog (which
 // it is asked to, as a message box about an unreadable file may have left no window active).
-void DialogueWindow::AskForFirstDesign() {
+void DialogueWindow::askForFirstDesign() {
     for (;;) {
         const std::optional<QString> path = m_options.chooseDesign(this);
         if (!path || m_options.openDesign(*path)) break;
@@ -303,20 +303,20 @@ void DialogueWindow::AskForFirstDesign() {
     m_askingForFirstDesign = false;
     m_lastActiveForm = Form::none;
     if (QGuiApplication::focusWindow() == windowHandle()) {
-        FormActivated(Form::main);
+        formActivated(Form::main);
     } else {
         activateWindow();
     }
 }
 
 void DialogueWindow::chooseAndOpenDesign() {
-    if (!OpensDesigns()) return;
+    if (!opensDesigns()) return;
     if (const std::optional<QString> path = m_options.chooseDesign(this)) openDesignFile(*path);
 }
 
 bool DialogueWindow::openDesignFile(const QString& path) {
     const DialogueState& state = m_dialogue->state();
-    if (!OpensDesigns() || state.ended || state.tag == "True") return false;
+    if (!opensDesigns() || state.ended || state.tag == "True") return false;
     if (!m_options.openDesign(path)) return false;
     m_dialogue->Activate();
     return true;
@@ -325,16 +325,16 @@ bool DialogueWindow::openDesignFile(const QString& path) {
 // The window's Activate: the window becomes the active one of the program's windows, coming
 // from another of them (the About box) or at start-up. Message boxes and menus do not count:
 // coming back from them is no activation.
-void DialogueWindow::OnFocusWindowChanged(QWindow* window) {
+void DialogueWindow::onFocusWindowChanged(QWindow* window) {
     if (window == nullptr) return;
     if (window == windowHandle()) {
-        FormActivated(Form::main);
+        formActivated(Form::main);
     } else if (m_about != nullptr && window == m_about->windowHandle()) {
-        FormActivated(Form::about);
+        formActivated(Form::about);
     }
 }
 
-void DialogueWindow::FormActivated(Form form) {
+void DialogueWindow::formActivated(Form form) {
     if (m_askingForFirstDesign) return;
     const Form previous = m_lastActiveForm;
     m_lastActiveForm = form;
@@ -349,7 +349,7 @@ void DialogueWindow::Refresh() {
         m_lblTitre->text() != Text(state.lblTitre) || m_lblVersion->text() != Text(state.lblVersion);
     m_lblTitre->setText(Text(state.lblTitre));
     m_lblVersion->setText(Text(state.lblVersion));
-    if (captionsChanged) FitTexts();
+    if (captionsChanged) fitTexts();
     m_mnuHelpAbout->setText(Text(state.mnuHelpItem0));
     SetTextIfChanged(m_designName, state.designName);
     m_optOrigin->button(state.optOrigin)->setChecked(true);
@@ -357,7 +357,7 @@ void DialogueWindow::Refresh() {
     SetTextIfChanged(m_txtPCBThickness, state.txtPCBThickness);
     SetTextIfChanged(m_txtDiameter, state.holes.txtDiameter);
     m_chkPin1->setChecked(state.holes.chkPin1);
-    ShowStatusLines();
+    showStatusLines();
     m_lblTime->setText(Text(state.lblTime));
     m_cmdStart->setEnabled(state.cmdStartEnabled);
     m_mnuFileStart->setEnabled(state.mnuStartEnabled);
@@ -367,11 +367,11 @@ void DialogueWindow::Refresh() {
         setCursor(CursorShape(state.windowPointer));
     }
     m_cadreEtat->setCursor(CursorShape(state.statusFramePointer));
-    FollowPreview();
+    followPreview();
 }
 
-void DialogueWindow::FollowPreview() {
-    if (m_previewFollower.Follow(m_dialogue->designPath(), m_dialogue->runs()) && m_preview != nullptr) {
+void DialogueWindow::followPreview() {
+    if (m_previewFollower.follow(m_dialogue->designPath(), m_dialogue->runs()) && m_preview != nullptr) {
         m_preview->showReading(m_previewFollower.reading());
     }
     const PreviewReading& reading = m_previewFollower.reading();
@@ -395,16 +395,16 @@ void DialogueWindow::showPreview() {
 void DialogueWindow::StatusChanged(int) {
     if (m_sinceStatusPainted.isValid() && !m_sinceStatusPainted.hasExpired(kStatusRepaintMs)) return;
     m_sinceStatusPainted.start();
-    ShowStatusLines();
+    showStatusLines();
     if (isVisible()) centralWidget()->repaint();
 }
 
-void DialogueWindow::ShowStatusLines() {
+void DialogueWindow::showStatusLines() {
     const DialogueState& state = m_dialogue->state();
     for (std::size_t i = 0; i < m_status.size(); ++i) m_status[i]->setText(Text(state.status[i]));
 }
 
-QWidget* DialogueWindow::ControlWidget(Control control) const {
+QWidget* DialogueWindow::controlWidget(Control control) const {
     switch (control) {
         case Control::cmdStart:
             return m_cmdStart;
@@ -421,14 +421,14 @@ QWidget* DialogueWindow::ControlWidget(Control control) const {
 }
 
 void DialogueWindow::SetFocus(Control control) {
-    if (QWidget* widget = ControlWidget(control)) widget->setFocus(Qt::OtherFocusReason);
+    if (QWidget* widget = controlWidget(control)) widget->setFocus(Qt::OtherFocusReason);
 }
 
 Control DialogueWindow::ActiveControl() {
     const QWidget* focus = QApplication::focusWidget();
     for (const Control control :
          {Control::cmdStart, Control::cmdQuitter, Control::txtDiameter, Control::txtPCBThickness}) {
-        if (focus != nullptr && focus == ControlWidget(control)) return control;
+        if (focus != nullptr && focus == controlWidget(control)) return control;
     }
     return Control::other;
 }
@@ -458,7 +458,7 @@ void DialogueWindow::ShowAbout() {
         connect(m_about, &QDialog::finished, this, [this] {
             if (QGuiApplication::focusWindow() != windowHandle()) return;
             m_lastActiveForm = Form::about;
-            FormActivated(Form::main);
+            formActivated(Form::main);
         });
         m_about->start();
         return;
@@ -477,29 +477,29 @@ void DialogueWindow::Quit() {
 }
 
 MessageAnswer DialogueWindow::ShowMessage(const MessageBoxRequest& request) {
-    ShowStatusLines();
+    showStatusLines();
     return ShowMessageBox(this, request);
 }
 
-std::optional<QString> DialogueWindow::DraggedDesign(const QMimeData* mime) const {
-    if (!OpensDesigns() || mime == nullptr || !mime->hasUrls()) return std::nullopt;
+std::optional<QString> DialogueWindow::draggedDesign(const QMimeData* mime) const {
+    if (!opensDesigns() || mime == nullptr || !mime->hasUrls()) return std::nullopt;
     const QList<QUrl> urls = mime->urls();
     if (urls.size() != 1 || !urls.constFirst().isLocalFile()) return std::nullopt;
     return urls.constFirst().toLocalFile();
 }
 
-bool DialogueWindow::HandleDragEvent(QEvent* event) {
+bool DialogueWindow::handleDragEvent(QEvent* event) {
     switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (!DraggedDesign(drag->mimeData())) return false;
+            if (!draggedDesign(drag->mimeData())) return false;
             drag->acceptProposedAction();
             return true;
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            const std::optional<QString> path = DraggedDesign(drop->mimeData());
+            const std::optional<QString> path = draggedDesign(drop->mimeData());
             if (!path) return false;
             drop->acceptProposedAction();
             // After the drop has ended: a message box about the design must not hold the
@@ -513,20 +513,20 @@ bool DialogueWindow::HandleDragEvent(QEvent* event) {
 }
 
 void DialogueWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (!HandleDragEvent(event)) QMainWindow::dragEnterEvent(event);
+    if (!handleDragEvent(event)) QMainWindow::dragEnterEvent(event);
 }
 
 void DialogueWindow::dragMoveEvent(QDragMoveEvent* event) {
-    if (!HandleDragEvent(event)) QMainWindow::dragMoveEvent(event);
+    if (!handleDragEvent(event)) QMainWindow::dragMoveEvent(event);
 }
 
 void DialogueWindow::dropEvent(QDropEvent* event) {
-    if (!HandleDragEvent(event)) QMainWindow::dropEvent(event);
+    if (!handleDragEvent(event)) QMainWindow::dropEvent(event);
 }
 
 bool DialogueWindow::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == m_designName || watched == m_txtPCBThickness || watched == m_txtDiameter) &&
-        HandleDragEvent(event)) {
+        handleDragEvent(event)) {
         return true;
     }
     if (watched == m_txtDiameter) {

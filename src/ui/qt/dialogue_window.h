@@ -99,22 +99,22 @@ protected:
 private:
     enum class Form { none, main, about };
 
-    void BuildControls(QWidget* client);
-    void BuildMenus();
-    void OnFocusWindowChanged(QWindow* window);
-    void FormActivated(Form form);
-    QWidget* ControlWidget(Control control) const;
-    void ShowStatusLines();
+    void buildControls(QWidget* client);
+    void buildMenus();
+    void onFocusWindowChanged(QWindow* window);
+    void formActivated(Form form);
+    QWidget* controlWidget(Control control) const;
+    void showStatusLines();
     // The controls widened where their texts need it, and the window's size with them.
-    void FitTexts();
+    void fitTexts();
     // A new run or another design: the preview follows.
-    void FollowPreview();
-    void AskForFirstDesign();
-    bool OpensDesigns() const;
+    void followPreview();
+    void askForFirstDesign();
+    bool opensDesigns() const;
     // The design file that a drag carries: one local file, when designs are opened here.
-    std::optional<QString> DraggedDesign(const QMimeData* mime) const;
+    std::optional<QString> draggedDesign(const QMimeData* mime) const;
     // Drag and drop over the window and over its text boxes, which would take the path as text.
-    bool HandleDragEvent(QEvent* event);
+    bool handleDragEvent(QEvent* event);
 
     TwipScale m_twips;
     Options m_options;

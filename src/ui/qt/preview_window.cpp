@@ -208,7 +208,7 @@ void PreviewWindow::showFinding(int row) {
     m_view->centerOn(place->x, place->y);
 }
 
-void PreviewWindow::FitRect(const PictureRect& rect) {
+void PreviewWindow::fitRect(const PictureRect& rect) {
     if (!m_preview) return;
     // A little room around the board, so that its edge and the marks on it show.
     const double margin = std::max(rect.width, rect.height) * 0.04;
@@ -221,11 +221,11 @@ void PreviewWindow::fitAll() {
 }
 
 void PreviewWindow::fitTop() {
-    if (m_preview) FitRect(m_preview->topView);
+    if (m_preview) fitRect(m_preview->topView);
 }
 
 void PreviewWindow::fitBottom() {
-    if (m_preview) FitRect(m_preview->bottomView);
+    if (m_preview) fitRect(m_preview->bottomView);
 }
 
 void PreviewWindow::showEvent(QShowEvent* event) {

@@ -61,7 +61,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FitRect(const PictureRect& rect);
+    void fitRect(const PictureRect& rect);
 
     std::optional<BoardPreview> m_preview;
     std::unique_ptr<QSvgRenderer> m_renderer;

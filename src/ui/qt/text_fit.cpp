@@ -73,30 +73,30 @@ int WidthForText(const QWidget& widget, const QString& text) {
 TextFit::TextFit(QWidget* client) {
     m_root.widget = client;
     m_root.original = QRect(QPoint(0, 0), client->size());
-    Record(m_root);
+    record(m_root);
 }
 
-void TextFit::Record(Node& node) {
+void TextFit::record(Node& node) {
     for (QObject* object : node.widget->children()) {
         auto* child = qobject_cast<QWidget*>(object);
         if (child == nullptr || child->isWindow()) continue;
         Node childNode;
         childNode.widget = child;
         childNode.original = child->geometry();
-        if (qobject_cast<QGroupBox*>(child) != nullptr) Record(childNode);
+        if (qobject_cast<QGroupBox*>(child) != nullptr) record(childNode);
         node.children.push_back(std::move(childNode));
     }
     std::stable_sort(node.children.begin(), node.children.end(),
                      [](const Node& a, const Node& b) { return a.original.x() < b.original.x(); });
 }
 
-int TextFit::NeededWidth(const QWidget& widget) const {
+int TextFit::neededWidth(const QWidget& widget) const {
     if (std::find(m_unmeasured.begin(), m_unmeasured.end(), &widget) != m_unmeasured.end()) return 0;
     const auto sample = m_samples.constFind(const_cast<QWidget*>(&widget));
     return WidthForText(widget, sample != m_samples.constEnd() ? *sample : ShownText(widget));
 }
 
-QSize TextFit::Solve(Node& node) {
+QSize TextFit::solve(Node& node) {
     const QFontMetrics metrics(node.widget->font());
     const int gap = std::max(1, metrics.averageCharWidth() / 2);
     int smallestMargin = node.original.width();
@@ -106,8 +106,8 @@ QSize TextFit::Solve(Node& node) {
     int width = node.original.width();
     for (std::size_t i = 0; i < node.children.size(); ++i) {
         Node& child = node.children[i];
-        int needed = child.widget ? NeededWidth(*child.widget) : 0;
-        if (!child.children.empty()) needed = std::max(needed, Solve(child).width());
+        int needed = child.widget ? neededWidth(*child.widget) : 0;
+        if (!child.children.empty()) needed = std::max(needed, solve(child).width());
         // Pushed right by every control before it in its row that now ends later than it did,
         // keeping the room between them (or a little, where they overlapped).
         int x = child.original.x();
@@ -128,7 +128,7 @@ QSize TextFit::Solve(Node& node) {
     return node.placed.size();
 }
 
-void TextFit::Stretch(Node& node, QSize size) {
+void TextFit::stretch(Node& node, QSize size) {
     node.placed.setSize(size);
     int smallestMargin = node.original.width();
     for (const Node& child : node.children) {
@@ -147,7 +147,7 @@ void TextFit::Stretch(Node& node, QSize size) {
             if (child.children.empty()) {
                 child.placed.setSize(grown);
             } else {
-                Stretch(child, grown);
+                stretch(child, grown);
             }
         } else {
             moved.emplace_back(&child, right - Right(child.placed));
@@ -172,8 +172,8 @@ void TextFit::Stretch(Node& node, QSize size) {
 }
 
 QSize TextFit::apply() {
-    const QSize needed = Solve(m_root);
-    Stretch(m_root, needed);
+    const QSize needed = solve(m_root);
+    stretch(m_root, needed);
     std::vector<Node*> pending{&m_root};
     while (!pending.empty()) {
         Node* node = pending.back();

@@ -39,12 +39,12 @@ private:
         std::vector<Node> children;
         QRect placed;
     };
-    static void Record(Node& node);
+    static void record(Node& node);
     // The widths the controls need, left to right in each row; returns the node's own needed size.
-    QSize Solve(Node& node);
+    QSize solve(Node& node);
     // The node got `size` (its parent stretched it): its controls at the right edge follow.
-    void Stretch(Node& node, QSize size);
-    int NeededWidth(const QWidget& widget) const;
+    void stretch(Node& node, QSize size);
+    int neededWidth(const QWidget& widget) const;
 
     Node m_root;
     QHash<QWidget*, QString> m_samples;

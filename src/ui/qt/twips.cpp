@@ -6,7 +6,7 @@
 
 namespace corvane {
 
-TwipScale TwipScale::ForPrimaryScreen() {
+TwipScale TwipScale::forPrimaryScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return TwipScale(screen != nullptr ? screen->logicalDotsPerInch() : 96.0);
 }

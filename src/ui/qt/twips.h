@@ -12,7 +12,7 @@ class TwipScale {
 public:
     explicit TwipScale(double logicalDpi) : m_pixelsPerTwip(logicalDpi / 1440.0) {}
     // The scale of the primary screen.
-    static TwipScale ForPrimaryScreen();
+    static TwipScale forPrimaryScreen();
 
     // Rounded to the nearest pixel, halves away from zero.
     int px(int twips) const;

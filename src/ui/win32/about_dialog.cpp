@@ -54,7 +54,7 @@ AboutDialog::~AboutDialog() {
 void AboutDialog::start() {
     const EmptyDialogTemplate dialogTemplate = MakeTemplate();
     ::CreateDialogIndirectParamW(m_instance, reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.words.data()), m_owner,
-                                 DialogProc, reinterpret_cast<LPARAM>(this));
+                                 dialogProc, reinterpret_cast<LPARAM>(this));
     if (m_hwnd == nullptr) return;
     m_box.Load();
     PlaceCentred(m_hwnd, m_twips.px(5730), m_twips.px(4080));
@@ -62,7 +62,7 @@ void AboutDialog::start() {
     ::SetForegroundWindow(m_hwnd);
 }
 
-HWND AboutDialog::AddControl(const wchar_t* kind, const wchar_t* text, DWORD style, int id, const PixelRect& place) {
+HWND AboutDialog::addControl(const wchar_t* kind, const wchar_t* text, DWORD style, int id, const PixelRect& place) {
     HWND control =
         ::CreateWindowExW(0, kind, text, WS_CHILD | WS_VISIBLE | style, place.x, place.y, place.width, place.height,
                           m_hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), m_instance, nullptr);
@@ -70,27 +70,27 @@ HWND AboutDialog::AddControl(const wchar_t* kind, const wchar_t* text, DWORD sty
     return control;
 }
 
-void AboutDialog::BuildControls() {
+void AboutDialog::buildControls() {
     const int dotsPerInch = ScreenDotsPerInch();
     m_font = CreateWindowFont(dotsPerInch);
     m_emailFont = CreateWindowFont(dotsPerInch, true, true);
     const TwipScale& t = m_twips;
     constexpr DWORD kLabel = SS_LEFT | SS_NOPREFIX;
 
-    m_lblTitle = AddControl(L"STATIC", L"Application Title", kLabel, -1, t.rect(1050, 240, 2685, 480));
-    m_lblVersion = AddControl(L"STATIC", L"Version", kLabel, -1, t.rect(1050, 780, 2685, 225));
-    m_lblDescription = AddControl(L"STATIC", L"", kLabel, -1, t.rect(1080, 1125, 2685, 1290));
+    m_lblTitle = addControl(L"STATIC", L"Application Title", kLabel, -1, t.rect(1050, 240, 2685, 480));
+    m_lblVersion = addControl(L"STATIC", L"Version", kLabel, -1, t.rect(1050, 780, 2685, 225));
+    m_lblDescription = addControl(L"STATIC", L"", kLabel, -1, t.rect(1080, 1125, 2685, 1290));
     const wchar_t* sendComments = L"Send comments to:";
     PixelRect label1 = t.rect(1080, 2520, 0, 255);
     label1.width = TextWidth(m_hwnd, m_font, sendComments);
-    AddControl(L"STATIC", sendComments, kLabel, -1, label1);
-    m_lblEmail = AddControl(L"STATIC", L"", kLabel | SS_NOTIFY, kLblEmail, t.rect(2520, 2520, 2400, 255));
+    addControl(L"STATIC", sendComments, kLabel, -1, label1);
+    m_lblEmail = addControl(L"STATIC", L"", kLabel | SS_NOTIFY, kLblEmail, t.rect(2520, 2520, 2400, 255));
     ::SendMessageW(m_lblEmail, WM_SETFONT, reinterpret_cast<WPARAM>(m_emailFont), FALSE);
-    ::SetWindowSubclass(m_lblEmail, EmailProc, kEmailSubclass, reinterpret_cast<DWORD_PTR>(this));
-    m_lblDisclaimer = AddControl(L"STATIC", L"", kLabel, -1, t.rect(255, 3105, 3870, 825));
+    ::SetWindowSubclass(m_lblEmail, emailProc, kEmailSubclass, reinterpret_cast<DWORD_PTR>(this));
+    m_lblDisclaimer = addControl(L"STATIC", L"", kLabel, -1, t.rect(255, 3105, 3870, 825));
     HWND cmdOK =
-        AddControl(L"BUTTON", L"&OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK, t.rect(4245, 3105, 1260, 345));
-    AddControl(L"BUTTON", L"&System Info...", BS_PUSHBUTTON | WS_TABSTOP, kCmdSysInfo, t.rect(4260, 3555, 1245, 345));
+        addControl(L"BUTTON", L"&OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK, t.rect(4245, 3105, 1260, 345));
+    addControl(L"BUTTON", L"&System Info...", BS_PUSHBUTTON | WS_TABSTOP, kCmdSysInfo, t.rect(4260, 3555, 1245, 345));
     ::SetFocus(cmdOK);
 }
 
@@ -112,27 +112,27 @@ void AboutDialog::Close() {
 
 MessageAnswer AboutDialog::ShowMessage(const MessageBoxRequest& request) { return ShowMessageBox(m_hwnd, request); }
 
-INT_PTR CALLBACK AboutDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK AboutDialog::dialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         auto* self = reinterpret_cast<AboutDialog*>(lParam);
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, lParam);
         self->m_hwnd = hwnd;
-        self->BuildControls();
+        self->buildControls();
         return FALSE;  // the focus is on OK already
     }
     auto* self = reinterpret_cast<AboutDialog*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (self == nullptr) return FALSE;
-    return self->HandleMessage(message, wParam, lParam);
+    return self->handleMessage(message, wParam, lParam);
 }
 
-LRESULT CALLBACK AboutDialog::EmailProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+LRESULT CALLBACK AboutDialog::emailProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                         DWORD_PTR self) {
     if (message == WM_MOUSEMOVE) reinterpret_cast<AboutDialog*>(self)->m_box.EmailMouseMove();
-    if (message == WM_NCDESTROY) ::RemoveWindowSubclass(hwnd, EmailProc, kEmailSubclass);
+    if (message == WM_NCDESTROY) ::RemoveWindowSubclass(hwnd, emailProc, kEmailSubclass);
     return ::DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
-INT_PTR AboutDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR AboutDialog::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
@@ -169,7 +169,7 @@ INT_PTR AboutDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return FALSE;
         case WM_PAINT:
-            Paint();
+            paint();
             return TRUE;
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE && m_events.activated) m_events.activated();
@@ -184,14 +184,14 @@ INT_PTR AboutDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // The logo, the icon and the etched separator.
-void AboutDialog::Paint() {
+void AboutDialog::paint() {
     PAINTSTRUCT paint;
     HDC dc = ::BeginPaint(m_hwnd, &paint);
     const TwipScale& t = m_twips;
     const PixelRect logo = t.rect(4080, 120, 1560, 810);
-    m_artwork.DrawLogo(dc, RECT{logo.x, logo.y, logo.x + logo.width, logo.y + logo.height});
+    m_artwork.drawLogo(dc, RECT{logo.x, logo.y, logo.x + logo.width, logo.y + logo.height});
     const PixelRect icon = t.rect(240, 240, 480, 480);
-    m_artwork.DrawIcon(dc, icon.x, icon.y, icon.width);
+    m_artwork.drawIcon(dc, icon.x, icon.y, icon.width);
     DrawEtchedLine(dc, t.px(240), t.px(5490), t.px(kSeparatorTwipsY));
     ::EndPaint(m_hwnd, &paint);
 }

@@ -40,13 +40,13 @@ public:
     MessageAnswer ShowMessage(const MessageBoxRequest& request) override;
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK EmailProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+    static INT_PTR CALLBACK dialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK emailProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                       DWORD_PTR self);
-    INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void BuildControls();
-    HWND AddControl(const wchar_t* kind, const wchar_t* text, DWORD style, int id, const PixelRect& place);
-    void Paint();
+    INT_PTR handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void buildControls();
+    HWND addControl(const wchar_t* kind, const wchar_t* text, DWORD style, int id, const PixelRect& place);
+    void paint();
 
     HINSTANCE m_instance;
     HWND m_owner;

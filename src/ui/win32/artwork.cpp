@@ -32,7 +32,7 @@ Artwork::~Artwork() {
     if (m_logo != nullptr) ::DeleteObject(m_logo);
 }
 
-void Artwork::DrawIcon(HDC dc, int left, int top, int size) const {
+void Artwork::drawIcon(HDC dc, int left, int top, int size) const {
     HICON icon = static_cast<HICON>(
         ::LoadImageW(m_instance, MAKEINTRESOURCEW(kProgramIcon), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
     if (icon == nullptr) return;
@@ -40,7 +40,7 @@ void Artwork::DrawIcon(HDC dc, int left, int top, int size) const {
     ::DestroyIcon(icon);
 }
 
-void Artwork::DrawLogo(HDC dc, const RECT& place) const {
+void Artwork::drawLogo(HDC dc, const RECT& place) const {
     if (m_logo == nullptr || m_logoSize.cx <= 0 || m_logoSize.cy <= 0) return;
     const int width = place.right - place.left;
     const int height = place.bottom - place.top;

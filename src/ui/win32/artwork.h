@@ -18,9 +18,9 @@ public:
     HICON smallIcon() const { return m_smallIcon; }
 
     // The icon filling the square of `size` pixels at left, top.
-    void DrawIcon(HDC dc, int left, int top, int size) const;
+    void drawIcon(HDC dc, int left, int top, int size) const;
     // The logo scaled to fit the rectangle, keeping its shape, centred.
-    void DrawLogo(HDC dc, const RECT& place) const;
+    void drawLogo(HDC dc, const RECT& place) const;
 
 private:
     HINSTANCE m_instance;

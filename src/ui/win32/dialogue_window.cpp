@@ -90,17 +90,17 @@ DialogueWindow::DialogueWindow(HINSTANCE instance, DialogueEnvironment environme
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
     m_dialogue = std::make_unique<Dialogue>(std::move(environment), *this);
-    RegisterWindowClass(instance, m_artwork, WindowProc);
+    RegisterWindowClass(instance, m_artwork, windowProc);
 
     const int dotsPerInch = ScreenDotsPerInch();
     m_font = CreateWindowFont(dotsPerInch);
     m_boldFont = CreateWindowFont(dotsPerInch, true);
     m_titleFont = CreateTitleFont(dotsPerInch);
 
-    BuildMenus();
+    buildMenus();
     ::CreateWindowExW(0, kWindowClass, L"", kFixedSingleBorder, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                       CW_USEDEFAULT, nullptr, m_menu, instance, this);
-    BuildControls();
+    buildControls();
     PlaceCentred(m_hwnd, m_twips.px(6735), m_twips.px(5295));
 }
 
@@ -115,7 +115,7 @@ DialogueWindow::~DialogueWindow() {
     }
 }
 
-HWND DialogueWindow::AddControl(const wchar_t* kind, const wchar_t* text, DWORD style, int id, const PixelRect& place,
+HWND DialogueWindow::addControl(const wchar_t* kind, const wchar_t* text, DWORD style, int id, const PixelRect& place,
                                 DWORD exStyle) {
     HWND control = ::CreateWindowExW(exStyle, kind, text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, place.x,
                                      place.y, place.width, place.height, m_hwnd,
@@ -125,85 +125,85 @@ HWND DialogueWindow::AddControl(const wchar_t* kind, const wchar_t* text, DWORD 
 }
 
 // A label; without a width it is as wide as its text.
-HWND DialogueWindow::AddLabel(const wchar_t* text, int x, int y, int width, int height) {
+HWND DialogueWindow::addLabel(const wchar_t* text, int x, int y, int width, int height) {
     PixelRect place = m_twips.rect(x, y, width, height);
     if (width == 0) place.width = TextWidth(m_hwnd, m_font, text);
-    return AddControl(L"STATIC", text, SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_GROUP, -1, place);
+    return addControl(L"STATIC", text, SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_GROUP, -1, place);
 }
 
 // The controls in the order of the keyboard's Tab key; the frames last, under the controls
 // they hold. Each option pair is one group, through which the arrow keys move.
-void DialogueWindow::BuildControls() {
+void DialogueWindow::buildControls() {
     const TwipScale& t = m_twips;
 
-    m_lblTitre = AddControl(L"STATIC", L"Corvane", SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_GROUP, kLblTitre,
+    m_lblTitre = addControl(L"STATIC", L"Corvane", SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_GROUP, kLblTitre,
                             t.rect(840, 120, 2385, 345));
     ::SendMessageW(m_lblTitre, WM_SETFONT, reinterpret_cast<WPARAM>(m_titleFont), FALSE);
-    m_lblVersion = AddControl(L"STATIC", L"Version", SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_GROUP, kLblVersion,
+    m_lblVersion = addControl(L"STATIC", L"Version", SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_GROUP, kLblVersion,
                               t.rect(840, 480, 2325, 225));
     ::SendMessageW(m_lblVersion, WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont), FALSE);
 
-    AddLabel(L"Open Design :  ", 120, 1080, 1095, 255);
-    m_designName = AddControl(L"EDIT", L"Texte1", ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP | WS_GROUP,
+    addLabel(L"Open Design :  ", 120, 1080, 1095, 255);
+    m_designName = addControl(L"EDIT", L"Texte1", ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP | WS_GROUP,
                               kDesignName, t.rect(1320, 1080, 5295, 315));
 
     const wchar_t* origins[] = {L"Absolute", L"Relative"};
     for (int i = 0; i < 2; ++i) {
         m_optOrigin[static_cast<std::size_t>(i)] =
-            AddControl(L"BUTTON", origins[i], BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0),
+            addControl(L"BUTTON", origins[i], BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0),
                        kOptOrigin0 + i, t.rect(kFrame1.x + 120, kFrame1.y + 240 + 240 * i, 975, 255));
     }
     const wchar_t* units[] = {L"inch (mil/1000)", L"mil"};
     const int unitWidths[] = {1455, 615};
     for (int i = 0; i < 2; ++i) {
         m_optUnits[static_cast<std::size_t>(i)] =
-            AddControl(L"BUTTON", units[i], BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0), kOptUnits0 + i,
+            addControl(L"BUTTON", units[i], BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0), kOptUnits0 + i,
                        t.rect(kFrame2.x + 120, kFrame2.y + 240 + 240 * i, unitWidths[i], 255));
     }
 
     constexpr DWORD kNumberBox = ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP;
-    m_txtPCBThickness = AddControl(L"EDIT", L"62.5", kNumberBox, kTxtPCBThickness,
+    m_txtPCBThickness = addControl(L"EDIT", L"62.5", kNumberBox, kTxtPCBThickness,
                                    t.rect(kFrn.x + 1485, kFrn.y + 315, 600, 285), WS_EX_CLIENTEDGE);
-    m_txtDiameter = AddControl(L"EDIT", L"93", kNumberBox, kTxtDiameter, t.rect(kFrn.x + 2760, kFrn.y + 840, 600, 285),
+    m_txtDiameter = addControl(L"EDIT", L"93", kNumberBox, kTxtDiameter, t.rect(kFrn.x + 2760, kFrn.y + 840, 600, 285),
                                WS_EX_CLIENTEDGE);
-    ::SetWindowSubclass(m_txtDiameter, ControlProc, kControlSubclass, reinterpret_cast<DWORD_PTR>(this));
-    m_chkPin1 = AddControl(L"BUTTON", L"Process pin #1 holes (for references):",
+    ::SetWindowSubclass(m_txtDiameter, controlProc, kControlSubclass, reinterpret_cast<DWORD_PTR>(this));
+    m_chkPin1 = addControl(L"BUTTON", L"Process pin #1 holes (for references):",
                            BS_AUTOCHECKBOX | BS_LEFTTEXT | WS_TABSTOP | WS_GROUP, kChkPin1,
                            t.rect(kFrn.x + 480, kFrn.y + 1200, 3015, 255));
     // The labels beside the boxes come after them, so that a label wider than its room goes
     // under the box rather than over it.
-    AddLabel(L"Pcb Thickness:", kFrn.x + 240, kFrn.y + 360);
-    AddLabel(L"mil", kFrn.x + 2160, kFrn.y + 360);
-    AddLabel(L"Minimum hole diameter to process:", kFrn.x + 240, kFrn.y + 885);
-    AddLabel(L"mil", kFrn.x + 3450, kFrn.y + 885);
+    addLabel(L"Pcb Thickness:", kFrn.x + 240, kFrn.y + 360);
+    addLabel(L"mil", kFrn.x + 2160, kFrn.y + 360);
+    addLabel(L"Minimum hole diameter to process:", kFrn.x + 240, kFrn.y + 885);
+    addLabel(L"mil", kFrn.x + 3450, kFrn.y + 885);
 
     for (int i = 0; i < 2; ++i) {
         m_status[static_cast<std::size_t>(i)] =
-            AddControl(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_GROUP, kStatus0 + i,
+            addControl(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_GROUP, kStatus0 + i,
                        t.rect(kCadreEtat.x + 240, kCadreEtat.y + 240 + 240 * i, 6015, 255));
     }
-    m_lblTime = AddControl(L"STATIC", L"Elapsed Time: 0:00:00", SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_GROUP, kLblTime,
+    m_lblTime = addControl(L"STATIC", L"Elapsed Time: 0:00:00", SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_GROUP, kLblTime,
                            t.rect(240, 4920, 1935, 255));
 
     // The picture of the files beside the design, in the system's viewer.
-    m_cmdPreview = AddControl(L"BUTTON", L"&Preview", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kCmdPreview,
+    m_cmdPreview = addControl(L"BUTTON", L"&Preview", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kCmdPreview,
                               t.rect(2520, 4800, 1215, 375));
-    m_cmdStart = AddControl(L"BUTTON", L"&Start", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kCmdStart,
+    m_cmdStart = addControl(L"BUTTON", L"&Start", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kCmdStart,
                             t.rect(3960, 4800, 1215, 375));
     m_cmdQuitter =
-        AddControl(L"BUTTON", L"E&xit", BS_PUSHBUTTON | WS_TABSTOP, kCmdQuitter, t.rect(5400, 4800, 1215, 375));
-    ::SetWindowSubclass(m_cmdQuitter, ControlProc, kControlSubclass, reinterpret_cast<DWORD_PTR>(this));
+        addControl(L"BUTTON", L"E&xit", BS_PUSHBUTTON | WS_TABSTOP, kCmdQuitter, t.rect(5400, 4800, 1215, 375));
+    ::SetWindowSubclass(m_cmdQuitter, controlProc, kControlSubclass, reinterpret_cast<DWORD_PTR>(this));
 
-    AddControl(L"BUTTON", L"Pcb Origin", BS_GROUPBOX | WS_GROUP, -1, t.rect(kFrame1.x, kFrame1.y, 1935, 855));
-    AddControl(L"BUTTON", L"Output Units", BS_GROUPBOX, -1, t.rect(kFrame2.x, kFrame2.y, 1935, 855));
-    AddControl(L"BUTTON", L"Options", BS_GROUPBOX, -1, t.rect(kFrn.x, kFrn.y, 4335, 1935));
-    m_cadreEtat = AddControl(L"BUTTON", L"Status", BS_GROUPBOX, -1, t.rect(kCadreEtat.x, kCadreEtat.y, 6495, 855));
+    addControl(L"BUTTON", L"Pcb Origin", BS_GROUPBOX | WS_GROUP, -1, t.rect(kFrame1.x, kFrame1.y, 1935, 855));
+    addControl(L"BUTTON", L"Output Units", BS_GROUPBOX, -1, t.rect(kFrame2.x, kFrame2.y, 1935, 855));
+    addControl(L"BUTTON", L"Options", BS_GROUPBOX, -1, t.rect(kFrn.x, kFrn.y, 4335, 1935));
+    m_cadreEtat = addControl(L"BUTTON", L"Status", BS_GROUPBOX, -1, t.rect(kCadreEtat.x, kCadreEtat.y, 6495, 855));
 
     ::CheckRadioButton(m_hwnd, kOptOrigin0, kOptOrigin1, kOptOrigin0);
     ::CheckRadioButton(m_hwnd, kOptUnits0, kOptUnits1, kOptUnits0);
 }
 
-void DialogueWindow::BuildMenus() {
+void DialogueWindow::buildMenus() {
     m_menu = ::CreateMenu();
     m_mnuFile = ::CreatePopupMenu();
     ::AppendMenuW(m_mnuFile, MF_STRING, kMnuFileStart, L"&Start");
@@ -216,14 +216,14 @@ void DialogueWindow::BuildMenus() {
 
 void DialogueWindow::start() { m_dialogue->Load(m_options.version); }
 
-bool DialogueWindow::TranslateDialogMessage(MSG& message) {
+bool DialogueWindow::translateDialogMessage(MSG& message) {
     if (AboutDialog* about = aboutDialog(); about != nullptr && ::IsDialogMessageW(about->hwnd(), &message)) {
         return true;
     }
     return m_hwnd != nullptr && ::IsDialogMessageW(m_hwnd, &message);
 }
 
-LRESULT CALLBACK DialogueWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK DialogueWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* self = static_cast<DialogueWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
@@ -231,19 +231,19 @@ LRESULT CALLBACK DialogueWindow::WindowProc(HWND hwnd, UINT message, WPARAM wPar
     }
     auto* self = reinterpret_cast<DialogueWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (self == nullptr) return ::DefWindowProcW(hwnd, message, wParam, lParam);
-    return self->HandleMessage(message, wParam, lParam);
+    return self->handleMessage(message, wParam, lParam);
 }
 
-LRESULT CALLBACK DialogueWindow::ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+LRESULT CALLBACK DialogueWindow::controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                              DWORD_PTR self) {
     if (message == WM_NCDESTROY) {
-        ::RemoveWindowSubclass(hwnd, ControlProc, kControlSubclass);
+        ::RemoveWindowSubclass(hwnd, controlProc, kControlSubclass);
         return ::DefSubclassProc(hwnd, message, wParam, lParam);
     }
-    return reinterpret_cast<DialogueWindow*>(self)->HandleControlMessage(hwnd, message, wParam, lParam);
+    return reinterpret_cast<DialogueWindow*>(self)->handleControlMessage(hwnd, message, wParam, lParam);
 }
 
-LRESULT DialogueWindow::HandleControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT DialogueWindow::handleControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     if (control == m_txtDiameter) {
         switch (message) {
             case WM_GETDLGCODE: {
@@ -292,10 +292,10 @@ LRESULT DialogueWindow::HandleControlMessage(HWND control, UINT message, WPARAM 
     return ::DefSubclassProc(control, message, wParam, lParam);
 }
 
-LRESULT DialogueWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT DialogueWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
-            Command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+            command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
             return 0;
         case WM_TIMER:
             if (wParam == kTimer1) m_dialogue->TimerTick();
@@ -304,10 +304,10 @@ LRESULT DialogueWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             m_dialogue->MouseMove();
             return 0;
         case WM_SETCURSOR:
-            if (LOWORD(lParam) == HTCLIENT && SetPointer()) return TRUE;
+            if (LOWORD(lParam) == HTCLIENT && setPointer()) return TRUE;
             break;
         case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE) FormActivated(Form::main);
+            if (LOWORD(wParam) != WA_INACTIVE) formActivated(Form::main);
             break;
         case WM_CLOSE:
             if (m_dialogue->state().ended) {
@@ -317,10 +317,10 @@ LRESULT DialogueWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             }
             return 0;
         case WM_PAINT:
-            Paint();
+            paint();
             return 0;
         case kActivatedMessage:
-            Activated();
+            activated();
             return 0;
         case kDiameterLostFocusMessage:
             m_dialogue->DiameterLostFocus();
@@ -334,25 +334,25 @@ LRESULT DialogueWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     return ::DefWindowProcW(m_hwnd, message, wParam, lParam);
 }
 
-void DialogueWindow::Command(int id, int notification, HWND control) {
+void DialogueWindow::command(int id, int notification, HWND control) {
     const bool fromMenu = control == nullptr && notification == 0;
     switch (id) {
         case kOptOrigin0:
         case kOptOrigin1:
-            if (!m_refreshing && IsChecked(control)) m_dialogue->SetOrigin(static_cast<Origin>(id - kOptOrigin0));
+            if (!m_refreshing && IsChecked(control)) m_dialogue->setOrigin(static_cast<Origin>(id - kOptOrigin0));
             break;
         case kOptUnits0:
         case kOptUnits1:
-            if (!m_refreshing && IsChecked(control)) m_dialogue->SetUnits(static_cast<Units>(id - kOptUnits0));
+            if (!m_refreshing && IsChecked(control)) m_dialogue->setUnits(static_cast<Units>(id - kOptUnits0));
             break;
         case kTxtPCBThickness:
-            if (!m_refreshing && notification == EN_CHANGE) m_dialogue->SetThicknessText(ControlText(control));
+            if (!m_refreshing && notification == EN_CHANGE) m_dialogue->setThicknessText(ControlText(control));
             break;
         case kTxtDiameter:
-            if (!m_refreshing && notification == EN_CHANGE) m_dialogue->SetDiameterText(ControlText(control));
+            if (!m_refreshing && notification == EN_CHANGE) m_dialogue->setDiameterText(ControlText(control));
             break;
         case kChkPin1:
-            if (!m_refreshing && notification == BN_CLICKED) m_dialogue->SetPin1(IsChecked(control));
+            if (!m_refreshing && notification == BN_CLICKED) m_dialogue->setPin1(IsChecked(control));
             break;
         case kCmdStart:
             if (notification == BN_CLICKED) m_dialogue->StartClick();
@@ -388,13 +388,13 @@ void DialogueWindow::Command(int id, int notification, HWND control) {
 // The window's Activate: the window becomes the active one of the program's windows, coming
 // from another of them (the About box) or at start-up. Message boxes and other programs do
 // not count: coming back from them is no activation.
-void DialogueWindow::FormActivated(Form form) {
+void DialogueWindow::formActivated(Form form) {
     const Form previous = m_lastActiveForm;
     m_lastActiveForm = form;
     if (form == Form::main && previous != Form::main) ::PostMessageW(m_hwnd, kActivatedMessage, 0, 0);
 }
 
-void DialogueWindow::Activated() { m_dialogue->Activate(); }
+void DialogueWindow::activated() { m_dialogue->Activate(); }
 
 void DialogueWindow::Refresh() {
     const DialogueState& state = m_dialogue->state();
@@ -410,7 +410,7 @@ void DialogueWindow::Refresh() {
     SetControlText(m_txtPCBThickness, state.txtPCBThickness);
     SetControlText(m_txtDiameter, state.holes.txtDiameter);
     ::SendMessageW(m_chkPin1, BM_SETCHECK, state.holes.chkPin1 ? BST_CHECKED : BST_UNCHECKED, 0);
-    ShowStatusLines();
+    showStatusLines();
     SetControlText(m_lblTime, state.lblTime);
     // A control that is disabled while it has the focus passes it on to the next one, as the
     // keyboard (Esc among it) would otherwise reach no control at all.
@@ -427,7 +427,7 @@ void DialogueWindow::Refresh() {
     ::GetCursorPos(&cursor);
     HWND under = ::WindowFromPoint(cursor);
     if (under == m_hwnd || ::IsChild(m_hwnd, under)) {
-        if (!SetPointer()) ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
+        if (!setPointer()) ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
     }
 }
 
@@ -438,18 +438,18 @@ void DialogueWindow::StatusChanged(int) {
     const ULONGLONG now = ::GetTickCount64();
     if (m_statusPaintedAt != 0 && now - m_statusPaintedAt < kStatusRepaintMs) return;
     m_statusPaintedAt = now;
-    ShowStatusLines();
+    showStatusLines();
     if (::IsWindowVisible(m_hwnd)) {
         for (HWND line : m_status) ::UpdateWindow(line);
     }
 }
 
-void DialogueWindow::ShowStatusLines() {
+void DialogueWindow::showStatusLines() {
     const DialogueState& state = m_dialogue->state();
     for (std::size_t i = 0; i < m_status.size(); ++i) SetControlText(m_status[i], state.status[i]);
 }
 
-HWND DialogueWindow::ControlWindow(Control control) const {
+HWND DialogueWindow::controlWindow(Control control) const {
     switch (control) {
         case Control::cmdStart:
             return m_cmdStart;
@@ -466,14 +466,14 @@ HWND DialogueWindow::ControlWindow(Control control) const {
 }
 
 void DialogueWindow::SetFocus(Control control) {
-    if (HWND window = ControlWindow(control)) ::SetFocus(window);
+    if (HWND window = controlWindow(control)) ::SetFocus(window);
 }
 
 Control DialogueWindow::ActiveControl() {
     HWND focus = ::GetFocus();
     for (const Control control :
          {Control::cmdStart, Control::cmdQuitter, Control::txtDiameter, Control::txtPCBThickness}) {
-        if (focus != nullptr && focus == ControlWindow(control)) return control;
+        if (focus != nullptr && focus == controlWindow(control)) return control;
     }
     return Control::other;
 }
@@ -498,7 +498,7 @@ void DialogueWindow::ShowAbout() {
         return;
     }
     AboutDialog::Events events;
-    events.activated = [this] { FormActivated(Form::about); };
+    events.activated = [this] { formActivated(Form::about); };
     events.closed = [this] { ::PostMessageW(m_hwnd, kAboutClosedMessage, 0, 0); };
     std::unique_ptr<SystemPort> system = m_options.makeSystemPort ? m_options.makeSystemPort(m_hwnd) : nullptr;
     if (system == nullptr) return;
@@ -515,14 +515,14 @@ void DialogueWindow::Quit() {
 }
 
 MessageAnswer DialogueWindow::ShowMessage(const MessageBoxRequest& request) {
-    ShowStatusLines();
+    showStatusLines();
     if (m_options.showMessage) return m_options.showMessage(m_hwnd, request);
     return ShowMessageBox(m_hwnd, request);
 }
 
 // The pointer over the client area: the status frame's own over the frame, the window's
 // elsewhere. False where the controls show their own (the default pointer).
-MousePointer DialogueWindow::PointerAt(POINT client) const {
+MousePointer DialogueWindow::pointerAt(POINT client) const {
     const DialogueState& state = m_dialogue->state();
     RECT frame{};
     ::GetWindowRect(m_cadreEtat, &frame);
@@ -530,21 +530,21 @@ MousePointer DialogueWindow::PointerAt(POINT client) const {
     return ::PtInRect(&frame, client) ? state.statusFramePointer : state.windowPointer;
 }
 
-bool DialogueWindow::SetPointer() {
+bool DialogueWindow::setPointer() {
     POINT cursor{};
     ::GetCursorPos(&cursor);
     ::ScreenToClient(m_hwnd, &cursor);
     RECT client{};
     ::GetClientRect(m_hwnd, &client);
     if (!::PtInRect(&client, cursor)) return false;
-    if (PointerAt(cursor) != MousePointer::Hourglass) return false;
+    if (pointerAt(cursor) != MousePointer::Hourglass) return false;
     ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
     return true;
 }
 
 // Line1(0) and Line1(1) along the top of the client area, under the menu; Picture1 with the
 // icon in a sunken frame; the logo.
-void DialogueWindow::Paint() {
+void DialogueWindow::paint() {
     PAINTSTRUCT paint;
     HDC dc = ::BeginPaint(m_hwnd, &paint);
     const TwipScale& t = m_twips;
@@ -557,11 +557,11 @@ void DialogueWindow::Paint() {
     const int* fits =
         std::find_if(std::begin(kIconSizes), std::end(kIconSizes), [room](int size) { return size <= room; });
     const int iconSize = fits != std::end(kIconSizes) ? *fits : room;
-    m_artwork.DrawIcon(dc, frame.left + (frame.right - frame.left - iconSize) / 2,
+    m_artwork.drawIcon(dc, frame.left + (frame.right - frame.left - iconSize) / 2,
                        frame.top + (frame.bottom - frame.top - iconSize) / 2, iconSize);
 
     const PixelRect logo = t.rect(5040, 120, 1560, 810);
-    m_artwork.DrawLogo(dc, RECT{logo.x, logo.y, logo.x + logo.width, logo.y + logo.height});
+    m_artwork.drawLogo(dc, RECT{logo.x, logo.y, logo.x + logo.width, logo.y + logo.height});
     ::EndPaint(m_hwnd, &paint);
 }
 

@@ -42,7 +42,7 @@ public:
 
     // For the message loop: gives the message to the keyboard handling of the window or of the
     // About box (Tab, arrows, Enter, Esc, mnemonics); true when that took it.
-    bool TranslateDialogMessage(MSG& message);
+    bool translateDialogMessage(MSG& message);
 
     HWND hwnd() const { return m_hwnd; }
     const Dialogue& dialogue() const { return *m_dialogue; }
@@ -68,24 +68,24 @@ public:
 private:
     enum class Form { none, main, about };
 
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                         DWORD_PTR self);
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
-    void Command(int id, int notification, HWND control);
-    void BuildControls();
-    void BuildMenus();
-    HWND AddControl(const wchar_t* kind, const wchar_t* text, DWORD style, int id, const PixelRect& place,
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+    void command(int id, int notification, HWND control);
+    void buildControls();
+    void buildMenus();
+    HWND addControl(const wchar_t* kind, const wchar_t* text, DWORD style, int id, const PixelRect& place,
                     DWORD exStyle = 0);
-    HWND AddLabel(const wchar_t* text, int x, int y, int width = 0, int height = 255);
-    void FormActivated(Form form);
-    void Activated();
-    HWND ControlWindow(Control control) const;
-    void ShowStatusLines();
-    MousePointer PointerAt(POINT client) const;
-    bool SetPointer();
-    void Paint();
+    HWND addLabel(const wchar_t* text, int x, int y, int width = 0, int height = 255);
+    void formActivated(Form form);
+    void activated();
+    HWND controlWindow(Control control) const;
+    void showStatusLines();
+    MousePointer pointerAt(POINT client) const;
+    bool setPointer();
+    void paint();
 
     HINSTANCE m_instance;
     Options m_options;

@@ -49,11 +49,11 @@ ExitStatus RunWin32Program(HINSTANCE instance, const std::vector<std::string>& a
     options.makeSystemPort = [](HWND owner) { return std::make_unique<Win32SystemPort>(owner); };
     DialogueWindow window(instance, started.Environment(), std::move(options));
     window.start();
-    window.dialogue().ShowDesignNote(reporter.TakeNote());
+    window.dialogue().showDesignNote(reporter.takeNote());
 
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (window.TranslateDialogMessage(message)) continue;
+        if (window.translateDialogMessage(message)) continue;
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }

@@ -212,7 +212,7 @@ TEST(ModelPath, TakesKicadsConfiguredVariables) {
 // --- The heights table ------------------------------------------------------------------------
 
 TEST(HeightsTable, FindsTheFirstMatchingEntry) {
-    const HeightsTable table = HeightsTable::Parse(
+    const HeightsTable table = HeightsTable::parse(
         "# footprint, [value,] height\n"
         "\n"
         "Resistor_SMD:R_0603*, 0.55 mm\n"
@@ -246,7 +246,7 @@ class HeightsTableErrorTest : public ::testing::TestWithParam<TableErrorCase> {}
 
 TEST_P(HeightsTableErrorTest, NamesTheFileAndLine) {
     try {
-        HeightsTable::Parse(GetParam().text, "parts/heights.csv");
+        HeightsTable::parse(GetParam().text, "parts/heights.csv");
         FAIL() << "no error";
     } catch (const DesignError& error) {
         EXPECT_STREQ(error.what(), GetParam().message);
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(HeightsTable, NamesAFileThatCannotBeRead) {
-    EXPECT_THROW(HeightsTable::Read("/nonexistent/heights.csv"), DesignError);
+    EXPECT_THROW(HeightsTable::read("/nonexistent/heights.csv"), DesignError);
 }
 
 TEST(Pattern, MatchesStarsAndQuestionMarks) {

@@ -176,7 +176,7 @@ void TextFitTest::theArrangementStays() {
     QCOMPARE(diameterLabel->y(), m_window->findChild<QLabel*>(QStringLiteral("Label1(0)"))->y());
     const QWidget* start = m_window->findChild<QWidget*>(QStringLiteral("cmdStart"));
     const QWidget* quit = m_window->findChild<QWidget*>(QStringLiteral("cmdQuitter"));
-    QCOMPARE(quit->x() - start->geometry().right(), TwipScale::ForPrimaryScreen().px(225) + 1);
+    QCOMPARE(quit->x() - start->geometry().right(), TwipScale::forPrimaryScreen().px(225) + 1);
 }
 
 }  // namespace corvane

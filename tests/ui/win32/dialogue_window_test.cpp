@@ -80,7 +80,7 @@ protected:
         for (int i = 0; i < 10000; ++i) {
             if (!::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) return true;
             if (message.message == WM_QUIT) return false;
-            if (m_window->TranslateDialogMessage(message)) continue;
+            if (m_window->translateDialogMessage(message)) continue;
             ::TranslateMessage(&message);
             ::DispatchMessageW(&message);
         }
