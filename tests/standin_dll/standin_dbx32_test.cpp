@@ -3,14 +3,6 @@
 // exactly as the stand-in inside the program does.
 #include <gtest/gtest.h>
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +17,7 @@
 #include "standin/standin_library.h"
 #include "support/dialogue_harness.h"
 #include "win/dbx32_library.h"
-#include "win/dbx32_test_folders.h"
+#include "win/dbx32_test_folders.h"  // and <windows.h>
 
 namespace corvane {
 namespace {

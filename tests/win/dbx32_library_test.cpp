@@ -1,15 +1,9 @@
 // The adapter for dbx32.dll against real DLLs: probe libraries that write down what each call
 // received (exported under plain names, under each stdcall decoration, and with one operation
 // missing), and the library search.
-#include <gtest/gtest.h>
+#include "win/dbx32_library.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -21,8 +15,7 @@
 #include <vector>
 
 #include "dbx/connection.h"
-#include "win/dbx32_library.h"
-#include "win/dbx32_test_folders.h"
+#include "win/dbx32_test_folders.h"  // and <windows.h>
 
 extern "C" std::size_t Dbx32RecordSizesSeenFromC(std::size_t* sizes);
 

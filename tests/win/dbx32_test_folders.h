@@ -1,5 +1,5 @@
 // Where the Windows tests find their DLLs: each is built or copied as dbx32.dll into its own
-// folder dbx32\<variant>\ beside the test program.
+// folder dbx32\<variant>\ beside the test program. Includes <windows.h> for the tests.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
