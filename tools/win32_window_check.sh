@@ -48,7 +48,7 @@ source tools/virtual_display.sh
 
 wine=/usr/lib/wine/wine64
 exe=$build/src/ui/win32/corvane.exe
-dll=$build/src/win/dbx32.dll
+dll=$build/src/standin_dll/dbx32.dll
 probe_exe=$build/tests/ui/win32/corvane_window_probe.exe
 for file in "$exe" "$dll" "$probe_exe"; do
   [ -f "$file" ] || fail "$file not found; build all targets of $build first"

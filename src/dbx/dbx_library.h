@@ -4,12 +4,22 @@
 // and every operation returns the signed 32-bit status. A refDes argument points at a copy of
 // the component's 100-byte refDes field followed by one NUL, so a library may read the field's
 // full width. The stand-in editor and the adapter for the real library both implement this;
-// no exception crosses it.
+// no exception crosses it. The operations and their parameters come from the operations table
+// (dbx_operations.h).
 #pragma once
 
 #include <cstdint>
 
+#include "dbx/dbx_operations.h"
 #include "dbx/records.h"
+
+// The parameters of an operation as this interface takes them.
+#define CORVANE_DBX_WIRE_Int32(name) std::int32_t name
+#define CORVANE_DBX_WIRE_Text(name) const char* name
+#define CORVANE_DBX_WIRE_RefDes(name) const char* name
+#define CORVANE_DBX_WIRE_Record(type, name) WireByte* name
+#define CORVANE_DBX_WIRE_PARAMETERS(...) CORVANE_DBX_MAP(CORVANE_DBX_WIRE, __VA_ARGS__)
+#define CORVANE_DBX_ARGUMENTS(...) CORVANE_DBX_MAP(CORVANE_DBX_NAME, __VA_ARGS__)
 
 namespace corvane {
 
@@ -17,29 +27,27 @@ class DbxLibrary {
 public:
     virtual ~DbxLibrary() = default;
 
-    virtual DbxStatus TOpenDesign(std::int32_t reserved, std::int32_t timeout, const char* applicationName,
-                                  WireByte* context) noexcept = 0;
-    virtual DbxStatus TCloseDesign(WireByte* context, const char* name) noexcept = 0;
-    virtual DbxStatus TGetDesignInfo(WireByte* context, WireByte* designInfo) noexcept = 0;
-    virtual DbxStatus TGetLayerByName(WireByte* context, const char* layerName, WireByte* layer) noexcept = 0;
-    virtual DbxStatus TGetLayerById(WireByte* context, std::int32_t layerId, WireByte* layer) noexcept = 0;
-    virtual DbxStatus TGetFirstLayerItem(WireByte* context, std::int32_t layerId, WireByte* item) noexcept = 0;
-    virtual DbxStatus TGetNextLayerItem(WireByte* context, WireByte* item) noexcept = 0;
-    virtual DbxStatus TGetFirstSelectedItem(WireByte* context, WireByte* item) noexcept = 0;
-    virtual DbxStatus TGetNextSelectedItem(WireByte* context, WireByte* item) noexcept = 0;
-    virtual DbxStatus TGetFirstComponent(WireByte* context, WireByte* component) noexcept = 0;
-    virtual DbxStatus TGetNextComponent(WireByte* context, WireByte* component) noexcept = 0;
-    virtual DbxStatus TGetFirstCompPad(WireByte* context, const char* refDes, WireByte* pad) noexcept = 0;
-    virtual DbxStatus TGetNextCompPad(WireByte* context, WireByte* pad) noexcept = 0;
-    virtual DbxStatus TGetFirstCompItem(WireByte* context, const char* refDes, WireByte* item) noexcept = 0;
-    virtual DbxStatus TGetNextCompItem(WireByte* context, WireByte* item) noexcept = 0;
-    virtual DbxStatus TGetFirstCompAttribute(WireByte* context, const char* refDes, WireByte* attribute) noexcept = 0;
-    virtual DbxStatus TGetNextCompAttribute(WireByte* context, WireByte* attribute) noexcept = 0;
-    virtual DbxStatus TGetPadStyle(WireByte* context, std::int32_t styleId, WireByte* padStyle) noexcept = 0;
-    virtual DbxStatus TGetPadShapeByLayer(WireByte* context, std::int32_t styleId, std::int32_t layerId,
-                                          WireByte* padShape) noexcept = 0;
-    virtual DbxStatus TGetFirstPolyPoint(WireByte* context, std::int32_t polygonId, WireByte* polyPoint) noexcept = 0;
-    virtual DbxStatus TGetNextPolyPoint(WireByte* context, WireByte* polyPoint) noexcept = 0;
+#define CORVANE_DBX_DECLARE(name, stackBytes, ...) \
+    virtual DbxStatus name(CORVANE_DBX_WIRE_PARAMETERS(__VA_ARGS__)) noexcept = 0;
+    CORVANE_DBX_OPERATIONS(CORVANE_DBX_DECLARE)
+#undef CORVANE_DBX_DECLARE
+};
+
+// A DbxLibrary that handles all its operations in one place: each operation calls
+//     self.Call<DbxOperation::Name>(&DbxLibrary::Name, arguments...)
+// on the class Self derived from it, which answers, or passes the call on to another library
+// through the member pointer. Libraries that treat every operation alike (passing calls on,
+// writing them down, refusing them) so need no operation spelled out.
+template <typename Self>
+class DbxDispatchLibrary : public DbxLibrary {
+public:
+#define CORVANE_DBX_DISPATCH(name, stackBytes, ...)                                                             \
+    DbxStatus name(CORVANE_DBX_WIRE_PARAMETERS(__VA_ARGS__)) noexcept final {                                   \
+        return static_cast<Self*>(this)->template Call<DbxOperation::name>(&DbxLibrary::name,                   \
+                                                                           CORVANE_DBX_ARGUMENTS(__VA_ARGS__)); \
+    }
+    CORVANE_DBX_OPERATIONS(CORVANE_DBX_DISPATCH)
+#undef CORVANE_DBX_DISPATCH
 };
 
 }  // namespace corvane

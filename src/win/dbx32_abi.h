@@ -14,6 +14,8 @@
 
 #include <stdint.h>
 
+#include "dbx/dbx_operations.h"
+
 #if defined(_WIN32) && !defined(_WIN64)
 #define DBX32_CALL __stdcall
 #else
@@ -64,68 +66,36 @@ typedef struct Dbx32PolyPoint {
 
 typedef int32_t Dbx32Status;
 
-/* The operations, in the order of the operations table. */
-DBX32_API Dbx32Status DBX32_CALL TOpenDesign(int32_t reserved, int32_t timeout, const char* applicationName,
-                                             Dbx32Context* context);
-DBX32_API Dbx32Status DBX32_CALL TCloseDesign(Dbx32Context* context, const char* name);
-DBX32_API Dbx32Status DBX32_CALL TGetDesignInfo(Dbx32Context* context, Dbx32DesignInfo* designInfo);
-DBX32_API Dbx32Status DBX32_CALL TGetLayerByName(Dbx32Context* context, const char* layerName, Dbx32Layer* layer);
-DBX32_API Dbx32Status DBX32_CALL TGetLayerById(Dbx32Context* context, int32_t layerId, Dbx32Layer* layer);
-DBX32_API Dbx32Status DBX32_CALL TGetFirstLayerItem(Dbx32Context* context, int32_t layerId, Dbx32Item* item);
-DBX32_API Dbx32Status DBX32_CALL TGetNextLayerItem(Dbx32Context* context, Dbx32Item* item);
-DBX32_API Dbx32Status DBX32_CALL TGetFirstSelectedItem(Dbx32Context* context, Dbx32Item* item);
-DBX32_API Dbx32Status DBX32_CALL TGetNextSelectedItem(Dbx32Context* context, Dbx32Item* item);
-DBX32_API Dbx32Status DBX32_CALL TGetFirstComponent(Dbx32Context* context, Dbx32Component* component);
-DBX32_API Dbx32Status DBX32_CALL TGetNextComponent(Dbx32Context* context, Dbx32Component* component);
-DBX32_API Dbx32Status DBX32_CALL TGetFirstCompPad(Dbx32Context* context, const char* refDes, Dbx32Pad* pad);
-DBX32_API Dbx32Status DBX32_CALL TGetNextCompPad(Dbx32Context* context, Dbx32Pad* pad);
-DBX32_API Dbx32Status DBX32_CALL TGetFirstCompItem(Dbx32Context* context, const char* refDes, Dbx32Item* item);
-DBX32_API Dbx32Status DBX32_CALL TGetNextCompItem(Dbx32Context* context, Dbx32Item* item);
-DBX32_API Dbx32Status DBX32_CALL TGetFirstCompAttribute(Dbx32Context* context, const char* refDes,
-                                                        Dbx32Attribute* attribute);
-DBX32_API Dbx32Status DBX32_CALL TGetNextCompAttribute(Dbx32Context* context, Dbx32Attribute* attribute);
-DBX32_API Dbx32Status DBX32_CALL TGetPadStyle(Dbx32Context* context, int32_t styleId, Dbx32PadStyle* padStyle);
-DBX32_API Dbx32Status DBX32_CALL TGetPadShapeByLayer(Dbx32Context* context, int32_t styleId, int32_t layerId,
-                                                     Dbx32PadShape* padShape);
-DBX32_API Dbx32Status DBX32_CALL TGetFirstPolyPoint(Dbx32Context* context, int32_t polygonId,
-                                                    Dbx32PolyPoint* polyPoint);
-DBX32_API Dbx32Status DBX32_CALL TGetNextPolyPoint(Dbx32Context* context, Dbx32PolyPoint* polyPoint);
+/* The operations, in the order of the operations table, with the parameters it gives them:
+ * numbers as int32_t, texts as const char*, records by the address of their block. */
+#define CORVANE_DBX32_Int32(name) int32_t name
+#define CORVANE_DBX32_Text(name) const char* name
+#define CORVANE_DBX32_RefDes(name) const char* name
+#define CORVANE_DBX32_Record(type, name) Dbx32##type* name
+#define CORVANE_DBX32_PARAMETERS(...) CORVANE_DBX_MAP(CORVANE_DBX32, __VA_ARGS__)
 
-/* The same operations as pointer types, for a program that looks them up at run time. */
-typedef Dbx32Status(DBX32_CALL* Dbx32TOpenDesign)(int32_t, int32_t, const char*, Dbx32Context*);
-typedef Dbx32Status(DBX32_CALL* Dbx32TCloseDesign)(Dbx32Context*, const char*);
-typedef Dbx32Status(DBX32_CALL* Dbx32TGetDesignInfo)(Dbx32Context*, Dbx32DesignInfo*);
-typedef Dbx32Status(DBX32_CALL* Dbx32TGetLayerByName)(Dbx32Context*, const char*, Dbx32Layer*);
-typedef Dbx32Status(DBX32_CALL* Dbx32TGetLayerById)(Dbx32Context*, int32_t, Dbx32Layer*);
-typedef Dbx32Status(DBX32_CALL* Dbx32TGetFirstLayerItem)(Dbx32Context*, int32_t, Dbx32Item*);
-typedef Dbx32Status(DBX32_CALL* Dbx32TGetNextLayerItem)(Dbx32Context*, Dbx32Item*);
-typedef Dbx32Status(DBX32_CALL* Dbx32TGetFirstSelectedItem)(Dbx32Context*, Dbx32Item*);
-typedef Dbx32Status(DBX32_CALL* Dbx32TGetNextSelectedItem)(Dbx32Context*, Dbx32Item*);
-typedef Dbx32Status(DBX32_CALL* Dbx32TGetFirstComponent)(Dbx32Context*, Dbx32Component*);
-typedef Dbx32Status(DBX32_CALL* Dbx32TGetNextComponent)(Dbx32Context*, Dbx32Component*);
-typedef Dbx32Status(DBX32_CALL* Dbx32TGetFirstCompPad)(Dbx32Context*, const char*, Dbx32Pad*);
-typedef Dbx32Status(DBX32_CALL* Dbx32TGetNextCompPad)(Dbx32Context*, Dbx32Pad*);
-typedef Dbx32Status(DBX32_CALL* Dbx32TGetFirstCompItem)(Dbx32Context*, const char*, Dbx32Item*);
-typedef Dbx32Status(DBX32_CALL* Dbx32TGetNextCompItem)(Dbx32Context*, Dbx32Item*);
-typedef Dbx32Status(DBX32_CALL* Dbx32TGetFirstCompAttribute)(Dbx32Context*, const char*, Dbx32Attribute*);
-typedef Dbx32Status(DBX32_CALL* Dbx32TGetNextCompAttribute)(Dbx32Context*, Dbx32Attribute*);
-typedef Dbx32Status(DBX32_CALL* Dbx32TGetPadStyle)(Dbx32Context*, int32_t, Dbx32PadStyle*);
-typedef Dbx32Status(DBX32_CALL* Dbx32TGetPadShapeByLayer)(Dbx32Context*, int32_t, int32_t, Dbx32PadShape*);
-typedef Dbx32Status(DBX32_CALL* Dbx32TGetFirstPolyPoint)(Dbx32Context*, int32_t, Dbx32PolyPoint*);
-typedef Dbx32Status(DBX32_CALL* Dbx32TGetNextPolyPoint)(Dbx32Context*, Dbx32PolyPoint*);
+#define CORVANE_DBX32_DECLARE(name, stackBytes, ...) \
+    DBX32_API Dbx32Status DBX32_CALL name(CORVANE_DBX32_PARAMETERS(__VA_ARGS__));
+CORVANE_DBX_OPERATIONS(CORVANE_DBX32_DECLARE)
+#undef CORVANE_DBX32_DECLARE
+
+/* The same operations as pointer types (Dbx32Name), for a program that looks them up at run time. */
+#define CORVANE_DBX32_POINTER_TYPE(name, stackBytes, ...) \
+    typedef Dbx32Status(DBX32_CALL* Dbx32##name)(CORVANE_DBX32_PARAMETERS(__VA_ARGS__));
+CORVANE_DBX_OPERATIONS(CORVANE_DBX32_POINTER_TYPE)
+#undef CORVANE_DBX32_POINTER_TYPE
 
 #ifdef __cplusplus
 }
 
-#include "dbx/dbx_operations.h"
-
-/* Every operation pops the bytes that the operations table gives (what a 32-bit build can tell). */
+/* Every operation pops the bytes that the operations table gives: the sum of the sizes of its
+ * parameters' types (what a 32-bit build can tell). */
 namespace corvane::dbx32 {
 template <typename... Arguments>
 constexpr int ArgumentBytes(Dbx32Status(DBX32_CALL*)(Arguments...)) {
     return static_cast<int>((0 + ... + sizeof(Arguments)));
 }
-#define CORVANE_DBX32_CHECK(name, stackBytes) \
+#define CORVANE_DBX32_CHECK(name, stackBytes, ...) \
     static_assert(sizeof(void*) != 4 || ArgumentBytes(&::name) == stackBytes, #name " pops the table's bytes");
 CORVANE_DBX_OPERATIONS(CORVANE_DBX32_CHECK)
 #undef CORVANE_DBX32_CHECK

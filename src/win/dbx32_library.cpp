@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <type_traits>
 
 #include "dbx/dbx_operations.h"
 
@@ -117,9 +118,21 @@ void Bind(HMODULE module, const std::string& path, const Dbx32Export& operation,
                          "): " + SystemReason(error));
 }
 
-template <typename Record>
-Record* As(WireByte* bytes) {
-    return reinterpret_cast<Record*>(bytes);
+// An argument as the entry's parameter of type Parameter takes it: the wire image of a record
+// as the record's block (the blocks are byte-aligned arrays of the wire size), anything else
+// as it is.
+template <typename Parameter, typename Argument>
+Parameter AsParameter(Argument argument) {
+    if constexpr (std::is_same_v<Argument, WireByte*>) {
+        return reinterpret_cast<Parameter>(argument);
+    } else {
+        return argument;
+    }
+}
+
+template <typename... Parameters, typename... Arguments>
+DbxStatus CallEntry(Dbx32Status(DBX32_CALL* entry)(Parameters...), Arguments... arguments) {
+    return entry(AsParameter<Parameters>(arguments)...);
 }
 
 }  // namespace
@@ -161,71 +174,13 @@ Dbx32Library::Dbx32Library(void* module, std::string path, const Dbx32Entries& e
 
 Dbx32Library::~Dbx32Library() { ::FreeLibrary(static_cast<HMODULE>(m_module)); }
 
-DbxStatus Dbx32Library::TOpenDesign(std::int32_t reserved, std::int32_t timeout, const char* applicationName,
-                                    WireByte* context) noexcept {
-    return m_entries.TOpenDesign(reserved, timeout, applicationName, As<Dbx32Context>(context));
-}
-DbxStatus Dbx32Library::TCloseDesign(WireByte* context, const char* name) noexcept {
-    return m_entries.TCloseDesign(As<Dbx32Context>(context), name);
-}
-DbxStatus Dbx32Library::TGetDesignInfo(WireByte* context, WireByte* designInfo) noexcept {
-    return m_entries.TGetDesignInfo(As<Dbx32Context>(context), As<Dbx32DesignInfo>(designInfo));
-}
-DbxStatus Dbx32Library::TGetLayerByName(WireByte* context, const char* layerName, WireByte* layer) noexcept {
-    return m_entries.TGetLayerByName(As<Dbx32Context>(context), layerName, As<Dbx32Layer>(layer));
-}
-DbxStatus Dbx32Library::TGetLayerById(WireByte* context, std::int32_t layerId, WireByte* layer) noexcept {
-    return m_entries.TGetLayerById(As<Dbx32Context>(context), layerId, As<Dbx32Layer>(layer));
-}
-DbxStatus Dbx32Library::TGetFirstLayerItem(WireByte* context, std::int32_t layerId, WireByte* item) noexcept {
-    return m_entries.TGetFirstLayerItem(As<Dbx32Context>(context), layerId, As<Dbx32Item>(item));
-}
-DbxStatus Dbx32Library::TGetNextLayerItem(WireByte* context, WireByte* item) noexcept {
-    return m_entries.TGetNextLayerItem(As<Dbx32Context>(context), As<Dbx32Item>(item));
-}
-DbxStatus Dbx32Library::TGetFirstSelectedItem(WireByte* context, WireByte* item) noexcept {
-    return m_entries.TGetFirstSelectedItem(As<Dbx32Context>(context), As<Dbx32Item>(item));
-}
-DbxStatus Dbx32Library::TGetNextSelectedItem(WireByte* context, WireByte* item) noexcept {
-    return m_entries.TGetNextSelectedItem(As<Dbx32Context>(context), As<Dbx32Item>(item));
-}
-DbxStatus Dbx32Library::TGetFirstComponent(WireByte* context, WireByte* component) noexcept {
-    return m_entries.TGetFirstComponent(As<Dbx32Context>(context), As<Dbx32Component>(component));
-}
-DbxStatus Dbx32Library::TGetNextComponent(WireByte* context, WireByte* component) noexcept {
-    return m_entries.TGetNextComponent(As<Dbx32Context>(context), As<Dbx32Component>(component));
-}
-DbxStatus Dbx32Library::TGetFirstCompPad(WireByte* context, const char* refDes, WireByte* pad) noexcept {
-    return m_entries.TGetFirstCompPad(As<Dbx32Context>(context), refDes, As<Dbx32Pad>(pad));
-}
-DbxStatus Dbx32Library::TGetNextCompPad(WireByte* context, WireByte* pad) noexcept {
-    return m_entries.TGetNextCompPad(As<Dbx32Context>(context), As<Dbx32Pad>(pad));
-}
-DbxStatus Dbx32Library::TGetFirstCompItem(WireByte* context, const char* refDes, WireByte* item) noexcept {
-    return m_entries.TGetFirstCompItem(As<Dbx32Context>(context), refDes, As<Dbx32Item>(item));
-}
-DbxStatus Dbx32Library::TGetNextCompItem(WireByte* context, WireByte* item) noexcept {
-    return m_entries.TGetNextCompItem(As<Dbx32Context>(context), As<Dbx32Item>(item));
-}
-DbxStatus Dbx32Library::TGetFirstCompAttribute(WireByte* context, const char* refDes, WireByte* attribute) noexcept {
-    return m_entries.TGetFirstCompAttribute(As<Dbx32Context>(context), refDes, As<Dbx32Attribute>(attribute));
-}
-DbxStatus Dbx32Library::TGetNextCompAttribute(WireByte* context, WireByte* attribute) noexcept {
-    return m_entries.TGetNextCompAttribute(As<Dbx32Context>(context), As<Dbx32Attribute>(attribute));
-}
-DbxStatus Dbx32Library::TGetPadStyle(WireByte* context, std::int32_t styleId, WireByte* padStyle) noexcept {
-    return m_entries.TGetPadStyle(As<Dbx32Context>(context), styleId, As<Dbx32PadStyle>(padStyle));
-}
-DbxStatus Dbx32Library::TGetPadShapeByLayer(WireByte* context, std::int32_t styleId, std::int32_t layerId,
-                                            WireByte* padShape) noexcept {
-    return m_entries.TGetPadShapeByLayer(As<Dbx32Context>(context), styleId, layerId, As<Dbx32PadShape>(padShape));
-}
-DbxStatus Dbx32Library::TGetFirstPolyPoint(WireByte* context, std::int32_t polygonId, WireByte* polyPoint) noexcept {
-    return m_entries.TGetFirstPolyPoint(As<Dbx32Context>(context), polygonId, As<Dbx32PolyPoint>(polyPoint));
-}
-DbxStatus Dbx32Library::TGetNextPolyPoint(WireByte* context, WireByte* polyPoint) noexcept {
-    return m_entries.TGetNextPolyPoint(As<Dbx32Context>(context), As<Dbx32PolyPoint>(polyPoint));
-}
+// Each operation calls its entry with the same arguments, each record as the block of its type.
+#define CORVANE_DBX32_FORWARD(name, stackBytes, ...)                                  \
+    DbxStatus Dbx32Library::name(CORVANE_DBX_WIRE_PARAMETERS(__VA_ARGS__)) noexcept { \
+        return CallEntry(m_entries.name, CORVANE_DBX_ARGUMENTS(__VA_ARGS__));         \
+    }
+CORVANE_DBX_OPERATIONS(CORVANE_DBX32_FORWARD)
+#undef CORVANE_DBX32_FORWARD
 
 std::unique_ptr<Dbx32Library> LoadDbx32LibraryFile(const std::wstring& path) {
     // The library's own folder comes first for the DLLs it needs in turn.
@@ -236,7 +191,7 @@ std::unique_ptr<Dbx32Library> LoadDbx32LibraryFile(const std::wstring& path) {
     const std::string loadedPath = Narrow(ModulePath(module));
     Dbx32Entries entries;
     try {
-#define CORVANE_BIND(name, stackBytes) Bind(module, loadedPath, Dbx32Export{#name, stackBytes}, entries.name);
+#define CORVANE_BIND(name, stackBytes, ...) Bind(module, loadedPath, Dbx32Export{#name, stackBytes}, entries.name);
         CORVANE_DBX_OPERATIONS(CORVANE_BIND)
 #undef CORVANE_BIND
     } catch (...) {

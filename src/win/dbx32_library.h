@@ -46,29 +46,11 @@ std::vector<std::string> Dbx32ExportNames(const Dbx32Export& operation);
 std::vector<std::wstring> Dbx32SearchFolders(const std::wstring& programFolder, const std::wstring& systemFolder,
                                              const std::wstring& windowsFolder, const std::wstring& pathVariable);
 
-// The 21 entry points, in the order of the operations table.
+// The 21 entry points, in the order of the operations table: the member Name of type Dbx32Name.
 struct Dbx32Entries {
-    Dbx32TOpenDesign TOpenDesign = nullptr;
-    Dbx32TCloseDesign TCloseDesign = nullptr;
-    Dbx32TGetDesignInfo TGetDesignInfo = nullptr;
-    Dbx32TGetLayerByName TGetLayerByName = nullptr;
-    Dbx32TGetLayerById TGetLayerById = nullptr;
-    Dbx32TGetFirstLayerItem TGetFirstLayerItem = nullptr;
-    Dbx32TGetNextLayerItem TGetNextLayerItem = nullptr;
-    Dbx32TGetFirstSelectedItem TGetFirstSelectedItem = nullptr;
-    Dbx32TGetNextSelectedItem TGetNextSelectedItem = nullptr;
-    Dbx32TGetFirstComponent TGetFirstComponent = nullptr;
-    Dbx32TGetNextComponent TGetNextComponent = nullptr;
-    Dbx32TGetFirstCompPad TGetFirstCompPad = nullptr;
-    Dbx32TGetNextCompPad TGetNextCompPad = nullptr;
-    Dbx32TGetFirstCompItem TGetFirstCompItem = nullptr;
-    Dbx32TGetNextCompItem TGetNextCompItem = nullptr;
-    Dbx32TGetFirstCompAttribute TGetFirstCompAttribute = nullptr;
-    Dbx32TGetNextCompAttribute TGetNextCompAttribute = nullptr;
-    Dbx32TGetPadStyle TGetPadStyle = nullptr;
-    Dbx32TGetPadShapeByLayer TGetPadShapeByLayer = nullptr;
-    Dbx32TGetFirstPolyPoint TGetFirstPolyPoint = nullptr;
-    Dbx32TGetNextPolyPoint TGetNextPolyPoint = nullptr;
+#define CORVANE_DBX32_ENTRY(name, stackBytes, ...) Dbx32##name name = nullptr;
+    CORVANE_DBX_OPERATIONS(CORVANE_DBX32_ENTRY)
+#undef CORVANE_DBX32_ENTRY
 };
 
 class Dbx32Library final : public DbxLibrary {
@@ -82,29 +64,10 @@ public:
     // The full path of the library that was loaded, in the system code page.
     const std::string& path() const { return m_path; }
 
-    DbxStatus TOpenDesign(std::int32_t reserved, std::int32_t timeout, const char* applicationName,
-                          WireByte* context) noexcept override;
-    DbxStatus TCloseDesign(WireByte* context, const char* name) noexcept override;
-    DbxStatus TGetDesignInfo(WireByte* context, WireByte* designInfo) noexcept override;
-    DbxStatus TGetLayerByName(WireByte* context, const char* layerName, WireByte* layer) noexcept override;
-    DbxStatus TGetLayerById(WireByte* context, std::int32_t layerId, WireByte* layer) noexcept override;
-    DbxStatus TGetFirstLayerItem(WireByte* context, std::int32_t layerId, WireByte* item) noexcept override;
-    DbxStatus TGetNextLayerItem(WireByte* context, WireByte* item) noexcept override;
-    DbxStatus TGetFirstSelectedItem(WireByte* context, WireByte* item) noexcept override;
-    DbxStatus TGetNextSelectedItem(WireByte* context, WireByte* item) noexcept override;
-    DbxStatus TGetFirstComponent(WireByte* context, WireByte* component) noexcept override;
-    DbxStatus TGetNextComponent(WireByte* context, WireByte* component) noexcept override;
-    DbxStatus TGetFirstCompPad(WireByte* context, const char* refDes, WireByte* pad) noexcept override;
-    DbxStatus TGetNextCompPad(WireByte* context, WireByte* pad) noexcept override;
-    DbxStatus TGetFirstCompItem(WireByte* context, const char* refDes, WireByte* item) noexcept override;
-    DbxStatus TGetNextCompItem(WireByte* context, WireByte* item) noexcept override;
-    DbxStatus TGetFirstCompAttribute(WireByte* context, const char* refDes, WireByte* attribute) noexcept override;
-    DbxStatus TGetNextCompAttribute(WireByte* context, WireByte* attribute) noexcept override;
-    DbxStatus TGetPadStyle(WireByte* context, std::int32_t styleId, WireByte* padStyle) noexcept override;
-    DbxStatus TGetPadShapeByLayer(WireByte* context, std::int32_t styleId, std::int32_t layerId,
-                                  WireByte* padShape) noexcept override;
-    DbxStatus TGetFirstPolyPoint(WireByte* context, std::int32_t polygonId, WireByte* polyPoint) noexcept override;
-    DbxStatus TGetNextPolyPoint(WireByte* context, WireByte* polyPoint) noexcept override;
+#define CORVANE_DBX32_OVERRIDE(name, stackBytes, ...) \
+    DbxStatus name(CORVANE_DBX_WIRE_PARAMETERS(__VA_ARGS__)) noexcept override;
+    CORVANE_DBX_OPERATIONS(CORVANE_DBX32_OVERRIDE)
+#undef CORVANE_DBX32_OVERRIDE
 
 private:
     void* m_module;

@@ -1,5 +1,7 @@
 #include "robustness/fault_run.h"
 
+#include <tuple>
+
 #include "app/headless_view.h"
 #include "dbx/status_text.h"
 #include "standin/standin_library.h"
@@ -12,78 +14,26 @@ namespace {
 using Op = DbxOperation;
 
 // Passes every call on and writes it, with its status, into the timeline.
-class TimelineLibrary final : public DbxLibrary {
+class TimelineLibrary final : public DbxDispatchLibrary<TimelineLibrary> {
 public:
     TimelineLibrary(DbxLibrary& inner, std::vector<TimelineEvent>& timeline) : m_inner(inner), m_timeline(timeline) {}
-
-    DbxStatus TOpenDesign(std::int32_t reserved, std::int32_t timeout, const char* name,
-                          WireByte* c) noexcept override {
-        return Note(Op::TOpenDesign, m_inner.TOpenDesign(reserved, timeout, name, c));
-    }
-    DbxStatus TCloseDesign(WireByte* c, const char* name) noexcept override {
-        return Note(Op::TCloseDesign, m_inner.TCloseDesign(c, name));
-    }
-    DbxStatus TGetDesignInfo(WireByte* c, WireByte* r) noexcept override {
-        return Note(Op::TGetDesignInfo, m_inner.TGetDesignInfo(c, r));
-    }
-    DbxStatus TGetLayerByName(WireByte* c, const char* name, WireByte* r) noexcept override {
-        return Note(Op::TGetLayerByName, m_inner.TGetLayerByName(c, name, r), name);
-    }
-    DbxStatus TGetLayerById(WireByte* c, std::int32_t id, WireByte* r) noexcept override {
-        return Note(Op::TGetLayerById, m_inner.TGetLayerById(c, id, r));
-    }
-    DbxStatus TGetFirstLayerItem(WireByte* c, std::int32_t id, WireByte* r) noexcept override {
-        return Note(Op::TGetFirstLayerItem, m_inner.TGetFirstLayerItem(c, id, r));
-    }
-    DbxStatus TGetNextLayerItem(WireByte* c, WireByte* r) noexcept override {
-        return Note(Op::TGetNextLayerItem, m_inner.TGetNextLayerItem(c, r));
-    }
-    DbxStatus TGetFirstSelectedItem(WireByte* c, WireByte* r) noexcept override {
-        return Note(Op::TGetFirstSelectedItem, m_inner.TGetFirstSelectedItem(c, r));
-    }
-    DbxStatus TGetNextSelectedItem(WireByte* c, WireByte* r) noexcept override {
-        return Note(Op::TGetNextSelectedItem, m_inner.TGetNextSelectedItem(c, r));
-    }
-    DbxStatus TGetFirstComponent(WireByte* c, WireByte* r) noexcept override {
-        return Note(Op::TGetFirstComponent, m_inner.TGetFirstComponent(c, r));
-    }
-    DbxStatus TGetNextComponent(WireByte* c, WireByte* r) noexcept override {
-        return Note(Op::TGetNextComponent, m_inner.TGetNextComponent(c, r));
-    }
-    DbxStatus TGetFirstCompPad(WireByte* c, const char* ref, WireByte* r) noexcept override {
-        return Note(Op::TGetFirstCompPad, m_inner.TGetFirstCompPad(c, ref, r));
-    }
-    DbxStatus TGetNextCompPad(WireByte* c, WireByte* r) noexcept override {
-        return Note(Op::TGetNextCompPad, m_inner.TGetNextCompPad(c, r));
-    }
-    DbxStatus TGetFirstCompItem(WireByte* c, const char* ref, WireByte* r) noexcept override {
-        return Note(Op::TGetFirstCompItem, m_inner.TGetFirstCompItem(c, ref, r));
-    }
-    DbxStatus TGetNextCompItem(WireByte* c, WireByte* r) noexcept override {
-        return Note(Op::TGetNextCompItem, m_inner.TGetNextCompItem(c, r));
-    }
-    DbxStatus TGetFirstCompAttribute(WireByte* c, const char* ref, WireByte* r) noexcept override {
-        return Note(Op::TGetFirstCompAttribute, m_inner.TGetFirstCompAttribute(c, ref, r));
-    }
-    DbxStatus TGetNextCompAttribute(WireByte* c, WireByte* r) noexcept override {
-        return Note(Op::TGetNextCompAttribute, m_inner.TGetNextCompAttribute(c, r));
-    }
-    DbxStatus TGetPadStyle(WireByte* c, std::int32_t id, WireByte* r) noexcept override {
-        return Note(Op::TGetPadStyle, m_inner.TGetPadStyle(c, id, r));
-    }
-    DbxStatus TGetPadShapeByLayer(WireByte* c, std::int32_t id, std::int32_t layer, WireByte* r) noexcept override {
-        return Note(Op::TGetPadShapeByLayer, m_inner.TGetPadShapeByLayer(c, id, layer, r));
-    }
-    DbxStatus TGetFirstPolyPoint(WireByte* c, std::int32_t id, WireByte* r) noexcept override {
-        return Note(Op::TGetFirstPolyPoint, m_inner.TGetFirstPolyPoint(c, id, r));
-    }
-    DbxStatus TGetNextPolyPoint(WireByte* c, WireByte* r) noexcept override {
-        return Note(Op::TGetNextPolyPoint, m_inner.TGetNextPolyPoint(c, r));
-    }
 
     std::array<std::uint64_t, kDbxOperationCount> calls{};
 
 private:
+    friend DbxDispatchLibrary<TimelineLibrary>;
+
+    // The text of a layer look-up goes into the timeline with the call.
+    template <Op operation, typename Operation, typename... Arguments>
+    DbxStatus Call(Operation passOn, Arguments... arguments) noexcept {
+        const DbxStatus status = (m_inner.*passOn)(arguments...);
+        if constexpr (operation == Op::TGetLayerByName) {
+            return Note(operation, status, std::get<1>(std::tie(arguments...)));
+        } else {
+            return Note(operation, status);
+        }
+    }
+
     DbxStatus Note(Op operation, DbxStatus status, const char* text = nullptr) noexcept {
         ++calls[static_cast<std::size_t>(operation)];
         TimelineEvent event;

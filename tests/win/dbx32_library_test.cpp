@@ -1,34 +1,21 @@
 // The adapter for dbx32.dll against real DLLs: probe libraries that write down what each call
 // received (exported under plain names, under each stdcall decoration, and with one operation
-// missing), the stand-in editor built as dbx32.dll, and the library search.
+// missing), and the library search.
+#include "win/dbx32_library.h"
+
 #include <gtest/gtest.h>
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
-#include "app/dialogue.h"
 #include "dbx/connection.h"
-#include "standin/load_design.h"
-#include "standin/standin_library.h"
-#include "support/dialogue_harness.h"
-#include "win/dbx32_library.h"
+#include "win/dbx32_test_folders.h"  // and <windows.h>
 
 extern "C" std::size_t Dbx32RecordSizesSeenFromC(std::size_t* sizes);
 
@@ -36,29 +23,8 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The declarations and the pointer types of the boundary header describe the same functions.
-static_assert(std::is_same_v<decltype(&::TOpenDesign), Dbx32TOpenDesign>);
-static_assert(std::is_same_v<decltype(&::TCloseDesign), Dbx32TCloseDesign>);
-static_assert(std::is_same_v<decltype(&::TGetDesignInfo), Dbx32TGetDesignInfo>);
-static_assert(std::is_same_v<decltype(&::TGetLayerByName), Dbx32TGetLayerByName>);
-static_assert(std::is_same_v<decltype(&::TGetLayerById), Dbx32TGetLayerById>);
-static_assert(std::is_same_v<decltype(&::TGetFirstLayerItem), Dbx32TGetFirstLayerItem>);
-static_assert(std::is_same_v<decltype(&::TGetNextLayerItem), Dbx32TGetNextLayerItem>);
-static_assert(std::is_same_v<decltype(&::TGetFirstSelectedItem), Dbx32TGetFirstSelectedItem>);
-static_assert(std::is_same_v<decltype(&::TGetNextSelectedItem), Dbx32TGetNextSelectedItem>);
-static_assert(std::is_same_v<decltype(&::TGetFirstComponent), Dbx32TGetFirstComponent>);
-static_assert(std::is_same_v<decltype(&::TGetNextComponent), Dbx32TGetNextComponent>);
-static_assert(std::is_same_v<decltype(&::TGetFirstCompPad), Dbx32TGetFirstCompPad>);
-static_assert(std::is_same_v<decltype(&::TGetNextCompPad), Dbx32TGetNextCompPad>);
-static_assert(std::is_same_v<decltype(&::TGetFirstCompItem), Dbx32TGetFirstCompItem>);
-static_assert(std::is_same_v<decltype(&::TGetNextCompItem), Dbx32TGetNextCompItem>);
-static_assert(std::is_same_v<decltype(&::TGetFirstCompAttribute), Dbx32TGetFirstCompAttribute>);
-static_assert(std::is_same_v<decltype(&::TGetNextCompAttribute), Dbx32TGetNextCompAttribute>);
-static_assert(std::is_same_v<decltype(&::TGetPadStyle), Dbx32TGetPadStyle>);
-static_assert(std::is_same_v<decltype(&::TGetPadShapeByLayer), Dbx32TGetPadShapeByLayer>);
-static_assert(std::is_same_v<decltype(&::TGetFirstPolyPoint), Dbx32TGetFirstPolyPoint>);
-static_assert(std::is_same_v<decltype(&::TGetNextPolyPoint), Dbx32TGetNextPolyPoint>);
+using testing::TestFolder;
+using testing::VariantFolder;
 
 TEST(Dbx32Abi, RecordsSeenFromCHaveTheirWireSizes) {
     std::size_t sizes[16] = {};
@@ -68,14 +34,6 @@ TEST(Dbx32Abi, RecordsSeenFromCHaveTheirWireSizes) {
         wire::kPadSize,     wire::kPadStyleSize,   wire::kPadShapeSize, wire::kAttributeSize, wire::kPolyPointSize};
     for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(sizes[i], wireSizes[i]) << "record " << i;
 }
-
-// The folder of this test program; the test DLLs are built into dbx32\<variant>\ below it.
-fs::path TestFolder() {
-    wchar_t path[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return fs::path(std::wstring(path, length)).parent_path();
-}
-fs::path VariantFolder(const char* variant) { return TestFolder() / "dbx32" / variant; }
 
 // --- The search ---------------------------------------------------------------------------
 
@@ -312,81 +270,6 @@ TEST(Dbx32SearchOrder, TheFirstFolderThatHoldsTheLibraryWins) {
     const auto library = LoadDbx32LibraryFrom(
         {(TestFolder() / "dbx32").wstring(), VariantFolder("plain").wstring(), VariantFolder("decorated").wstring()});
     EXPECT_EQ(fs::path(library->path()), VariantFolder("plain") / "dbx32.dll");
-}
-
-// --- The stand-in editor as dbx32.dll -----------------------------------------------------
-
-// The names a loaded module exports, from its export directory.
-std::vector<std::string> ExportedNames(HMODULE module) {
-    const auto* base = reinterpret_cast<const unsigned char*>(module);
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-    std::vector<std::string> names;
-    if (entry.Size == 0) return names;
-    const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
-    const auto* nameAddresses = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
-    for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
-        names.emplace_back(reinterpret_cast<const char*>(base + nameAddresses[i]));
-    }
-    return names;
-}
-
-TEST(StandinDbx32, ExportsExactlyThe21OperationsUnderTheirPlainNames) {
-    const fs::path path = VariantFolder("standin") / "dbx32.dll";
-    HMODULE module = ::LoadLibraryExW(path.wstring().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    ASSERT_NE(module, nullptr);
-    std::vector<std::string> names = ExportedNames(module);
-    ::FreeLibrary(module);
-    std::vector<std::string> expected;
-    for (const ProbeCall& call : ProbeCalls()) expected.push_back(call.operation);
-    std::sort(names.begin(), names.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(names, expected);
-}
-
-struct ConversionResult {
-    std::map<std::string, std::string> files;
-    std::vector<std::string> boxes;
-    std::vector<std::string> tables;
-};
-
-std::string Cells(const WorkTable& table) {
-    std::string text;
-    for (std::size_t row = 0; row < table.rowCount(); ++row) {
-        for (std::size_t column = 0; column < table.columnCount(); ++column) {
-            text.append(table.cell(row, column)).push_back('\t');
-        }
-        text.push_back('\n');
-    }
-    return text;
-}
-
-ConversionResult Convert(DbxLibrary& library) {
-    testing::MemoryFiles files;
-    testing::FakeView view;
-    Dialogue dialogue(DialogueEnvironment{library, files, testing::FixedClock}, view);
-    dialogue.Load();
-    dialogue.Activate();
-    dialogue.StartClick();
-    const WorkTables& t = dialogue.tables();
-    return {files.files,
-            view.boxTexts(),
-            {Cells(t.grdPoint), Cells(t.grdPointTri), Cells(t.grdHoles), Cells(t.grdCompInst), Cells(t.grdCompDef)}};
-}
-
-TEST(StandinDbx32, ConvertsTheExampleExactlyAsTheStandInInsideTheProgram) {
-    const std::string design = std::string(CORVANE_SOURCE_DIR) + "/examples/demo.json";
-    ASSERT_EQ(_putenv_s("CORVANE_STANDIN_DESIGN", design.c_str()), 0);
-    const std::unique_ptr<Dbx32Library> viaLibrary = LoadDbx32LibraryFile(VariantFolder("standin") / "dbx32.dll");
-    StandinLibrary inProgram(LoadDesign(design));
-
-    const ConversionResult expected = Convert(inProgram);
-    const ConversionResult actual = Convert(*viaLibrary);
-    ASSERT_EQ(expected.files.size(), 2u);
-    EXPECT_EQ(actual.files, expected.files);
-    EXPECT_EQ(actual.boxes, expected.boxes);
-    EXPECT_EQ(actual.tables, expected.tables);
 }
 
 }  // namespace

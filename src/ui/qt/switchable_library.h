@@ -10,37 +10,23 @@
 
 namespace corvane {
 
-class SwitchableLibrary final : public DbxLibrary {
+class SwitchableLibrary final : public DbxDispatchLibrary<SwitchableLibrary> {
 public:
-    explicit SwitchableLibrary(std::unique_ptr<DbxLibrary> library) : m_library(std::move(library)) {}
+    explicit SwitchableLibrary(std::unique_ptr<DbxLibrary> library);
 
     // From now on every operation goes to `library`; the one before is released.
-    void replace(std::unique_ptr<DbxLibrary> library) { m_library = std::move(library); }
+    void replace(std::unique_ptr<DbxLibrary> library);
     DbxLibrary& current() const { return *m_library; }
 
-    DbxStatus TOpenDesign(std::int32_t, std::int32_t, const char*, WireByte*) noexcept override;
-    DbxStatus TCloseDesign(WireByte*, const char*) noexcept override;
-    DbxStatus TGetDesignInfo(WireByte*, WireByte*) noexcept override;
-    DbxStatus TGetLayerByName(WireByte*, const char*, WireByte*) noexcept override;
-    DbxStatus TGetLayerById(WireByte*, std::int32_t, WireByte*) noexcept override;
-    DbxStatus TGetFirstLayerItem(WireByte*, std::int32_t, WireByte*) noexcept override;
-    DbxStatus TGetNextLayerItem(WireByte*, WireByte*) noexcept override;
-    DbxStatus TGetFirstSelectedItem(WireByte*, WireByte*) noexcept override;
-    DbxStatus TGetNextSelectedItem(WireByte*, WireByte*) noexcept override;
-    DbxStatus TGetFirstComponent(WireByte*, WireByte*) noexcept override;
-    DbxStatus TGetNextComponent(WireByte*, WireByte*) noexcept override;
-    DbxStatus TGetFirstCompPad(WireByte*, const char*, WireByte*) noexcept override;
-    DbxStatus TGetNextCompPad(WireByte*, WireByte*) noexcept override;
-    DbxStatus TGetFirstCompItem(WireByte*, const char*, WireByte*) noexcept override;
-    DbxStatus TGetNextCompItem(WireByte*, WireByte*) noexcept override;
-    DbxStatus TGetFirstCompAttribute(WireByte*, const char*, WireByte*) noexcept override;
-    DbxStatus TGetNextCompAttribute(WireByte*, WireByte*) noexcept override;
-    DbxStatus TGetPadStyle(WireByte*, std::int32_t, WireByte*) noexcept override;
-    DbxStatus TGetPadShapeByLayer(WireByte*, std::int32_t, std::int32_t, WireByte*) noexcept override;
-    DbxStatus TGetFirstPolyPoint(WireByte*, std::int32_t, WireByte*) noexcept override;
-    DbxStatus TGetNextPolyPoint(WireByte*, WireByte*) noexcept override;
-
 private:
+    friend DbxDispatchLibrary<SwitchableLibrary>;
+
+    // Every operation goes on to the same operation of the current library.
+    template <DbxOperation, typename Operation, typename... Arguments>
+    DbxStatus Call(Operation operation, Arguments... arguments) noexcept {
+        return (m_library.get()->*operation)(arguments...);
+    }
+
     std::unique_ptr<DbxLibrary> m_library;
 };
 
