@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <type_traits>
 
+#include "base/reporter.h"
 #include "dbx/dbx_library.h"
 #include "dbx/records.h"
 #include "dbx/status_text.h"
@@ -38,7 +40,10 @@ StandinLibrary* Served() noexcept {
                 return;
             }
             try {
-                library = std::make_unique<StandinLibrary>(LoadDesign(path));
+                // The design's notes (names changed, a board without an outline) go to stderr,
+                // as the command line prints them.
+                StreamReporter notices(std::cerr);
+                library = std::make_unique<StandinLibrary>(LoadDesign(path, {}, &notices));
             } catch (const std::exception& error) {
                 std::fprintf(stderr, "stand-in dbx32.dll: %s\n", error.what());
             }
