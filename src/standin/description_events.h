@@ -350,24 +350,13 @@ private:
     // and drops it; a refusal waits in the list for the reader.
     void readStreamed(std::uint32_t node, std::uint32_t index) {
         const std::uint32_t listNode = m_frames.back().node;
-        // The element's place as a chain of paths, each naming its parent.
-        std::vector<JsonPath>& chain = m_pathChain;
-        chain.clear();
-        chain.reserve(2 * m_frames.size() + 3);
-        chain.push_back(JsonPath::Root());
-        chain.push_back(chain.back().member(TopKeyName(m_topKey)));
-        if (m_outerState == State::InList) chain.push_back(chain.back().element(m_listIndex));
-        for (std::size_t i = 1; i < m_frames.size(); ++i) {
-            if (m_frames[i - 1].isObject) {
-                chain.push_back(chain.back().member(m_frames[i].key));
-            } else {
-                chain.push_back(chain.back().element(m_frames[i - 1].children - 1));
-            }
-        }
-        chain.push_back(chain.back().element(index));
+        // The element's place, written out only for a refusal.
+        const JsonPath listPath = JsonPath::Deferred(
+            [](const void* events) { return static_cast<const DescriptionEvents*>(events)->pathOfOpenValue(); }, this);
+        const JsonPath at = listPath.element(index);
         StreamedList& list = m_tape.list(listNode);
         try {
-            m_reader.readStreamedElement(m_frames.back().shape, JsonValue(m_tape, node), chain.back(), list);
+            m_reader.readStreamedElement(m_frames.back().shape, JsonValue(m_tape, node), at, list);
         } catch (const DesignError& refusal) {
             m_tape.list(listNode).refusal = refusal.what();
         }
@@ -405,7 +394,6 @@ private:
     std::vector<Frame> m_frames;   // the open containers, outermost first
     std::size_t m_deepLevels = 0;  // open containers below the deepest frame
     std::string_view m_key;        // the key of the next member
-    std::vector<JsonPath> m_pathChain;
 
     // Objects of more members than a scan is cheap for keep their keys in a table, one for
     // each depth of the open objects.

@@ -20,12 +20,22 @@ namespace corvane::loader {
 // a large description builds no path texts.
 class JsonPath {
 public:
+    // Writes the text of a place on demand.
+    using Writer = std::string (*)(const void* context);
+
     static JsonPath Root() { return JsonPath(nullptr, {}, 0, false); }
+    // A place whose text only `write(context)` knows, written when a message needs it.
+    static JsonPath Deferred(Writer write, const void* context) {
+        JsonPath path(nullptr, {}, 0, false);
+        path.m_write = write;
+        path.m_context = context;
+        return path;
+    }
     JsonPath member(std::string_view key) const { return JsonPath(this, key, 0, false); }
     JsonPath element(std::size_t index) const { return JsonPath(this, {}, index, true); }
 
     std::string text() const {
-        if (!m_parent) return "top level";
+        if (!m_parent && !m_write) return "top level";
         std::string out;
         append(out);
         return out;
@@ -36,6 +46,10 @@ private:
         : m_parent(parent), m_key(key), m_index(index), m_isElement(isElement) {}
 
     void append(std::string& out) const {
+        if (m_write) {
+            out += m_write(m_context);
+            return;
+        }
         if (!m_parent) return;
         m_parent->append(out);
         if (m_isElement) {
@@ -52,6 +66,8 @@ private:
     std::string_view m_key;
     std::size_t m_index;
     bool m_isElement;
+    Writer m_write = nullptr;
+    const void* m_context = nullptr;
 };
 
 // Turns the JSON values of a description into a Design, checking each as it comes.

@@ -53,9 +53,25 @@ bool BeyondLargest(std::string_view number) {
 
 JsonNumber ReadJsonNumber(std::string_view number) {
     JsonNumber out;
-    const bool whole = number.find_first_of(".eE") == std::string_view::npos;
+    // The usual number: whole, of at most 18 digits, which no 64-bit value overflows.
+    const bool negative = number.starts_with('-');
+    if (number.size() - negative <= 18) {
+        std::uint64_t magnitude = 0;
+        std::size_t i = negative;
+        for (; i < number.size() && IsDigit(number[i]); ++i) magnitude = magnitude * 10 + (number[i] - '0');
+        if (i == number.size()) {
+            if (negative) {
+                out.kind = JsonNumber::Kind::Integer;
+                out.integer = -static_cast<std::int64_t>(magnitude);
+            } else {
+                out.unsignedValue = magnitude;
+            }
+            return out;
+        }
+    }
+    const bool whole =
+        std::none_of(number.begin(), number.end(), [](char c) { return c == '.' || c == 'e' || c == 'E'; });
     if (whole) {
-        const bool negative = number.starts_with('-');
         std::uint64_t magnitude = 0;
         const auto [end, error] =
             std::from_chars(number.data() + (negative ? 1 : 0), number.data() + number.size(), magnitude);
@@ -81,6 +97,34 @@ JsonNumber ReadJsonNumber(std::string_view number) {
         out.real = out.overflow ? std::numeric_limits<double>::infinity() : 0.0;
     }
     return out;
+}
+
+std::size_t Utf8SequenceLength(const char* p, const char* end) {
+    const auto lead = static_cast<unsigned char>(*p);
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    std::size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (static_cast<std::size_t>(end - p) < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c < low || c > high) return 0;
+        low = 0x80;
+        high = 0xBF;
+    }
+    return length;
 }
 
 std::size_t NextTokenStart(std::string_view text, std::size_t end) {

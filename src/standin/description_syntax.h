@@ -52,6 +52,10 @@ std::string SyntaxErrorMessage(std::string_view text, std::string_view file, con
 // The message for a number whose value is beyond a double, its text ending at `end`.
 std::string NumberOverflowMessage(std::string_view text, std::string_view file, std::size_t begin, std::size_t end);
 
+// The length of the well-formed UTF-8 sequence of two to four bytes at `p` (before `end`), or 0
+// when there is none there.
+std::size_t Utf8SequenceLength(const char* p, const char* end);
+
 // The offset of the token that follows `end` (the end of a token), past blanks and at most one
 // ':' or ','.
 std::size_t NextTokenStart(std::string_view text, std::size_t end);

@@ -1,5 +1,6 @@
 #include "standin/design_loader.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,62 +24,103 @@ namespace {
 using loader::DescriptionEvents;
 using loader::LastEvent;
 
-// The description's text as the parser reads it: in place, and never written to. A text (a key
-// or a string) without escapes is handed over where it stands in the description; one with
-// escapes is decoded into a buffer of its own as the parser goes, from its first escape on. The
-// end of the description reads as NUL, the parser's end of input, wherever the text ends.
+// The last text (a key or a string) that the parser read: where it ended, and whether it had
+// escapes, which put it in `decoded`.
+struct LastText {
+    std::size_t end = 0;
+    bool escaped = false;
+    std::string decoded;
+};
+
+// The description's text as the parser reads it: in place, and never written to. A text without
+// escapes is handed over where it stands in the description; one with escapes is decoded into
+// LastText::decoded as the parser goes, from its first escape on. The end of the description
+// reads as NUL, the parser's end of input, wherever the text ends.
 //
-// The parser copies nothing of a stream of this kind: every position it reports is the one the
-// events see, and a number is handed over with its end at Tell().
+// The parser works on copies of the stream while it reads a text or a number (copyOptimization
+// below), so the events learn where a text ended from LastText, and a number's place from its
+// pointer, which is where it begins in the description.
 class DescriptionStream {
 public:
     using Ch = char;
 
-    DescriptionStream(std::string_view text, std::size_t from, std::string& decoded)
-        : m_begin(text.data()), m_at(text.data() + from), m_end(text.data() + text.size()), m_decoded(&decoded) {}
+    DescriptionStream(std::string_view text, std::size_t from, LastText& last)
+        : m_begin(text.data()), m_at(text.data() + from), m_end(text.data() + text.size()), m_last(&last) {}
 
-    Ch Peek() const { return m_at != m_end ? *m_at : '\0'; }
-    Ch Take() { return m_at != m_end ? *m_at++ : '\0'; }
-    std::size_t Tell() const { return static_cast<std::size_t>(m_at - m_begin); }
+    RAPIDJSON_FORCEINLINE Ch Peek() const { return m_at != m_end ? *m_at : '\0'; }
+    RAPIDJSON_FORCEINLINE Ch Take() { return m_at != m_end ? *m_at++ : '\0'; }
+    RAPIDJSON_FORCEINLINE std::size_t Tell() const { return static_cast<std::size_t>(m_at - m_begin); }
 
-    // A text begins. The pointer is the parser's to hand back to the events; nothing is written
-    // through it.
+    // A text or a number begins. The pointer is the parser's to hand back to the events; nothing
+    // is written through it.
     Ch* PutBegin() {
         m_head = m_at;
         m_put = m_at;
-        m_decoding = false;
+        m_escaped = false;
         return const_cast<Ch*>(m_at);
     }
     // The next byte of the text as decoded, the NUL after its end included. Until the first
     // escape each byte is the one just read, which stays where it is.
-    void Put(Ch c) {
-        if (!m_decoding) {
+    RAPIDJSON_FORCEINLINE void Put(Ch c) {
+        if (!m_escaped) {
             if (m_put + 1 == m_at) {
                 ++m_put;
                 return;
             }
-            m_decoding = true;
-            m_decoded->assign(m_head, m_put);
+            m_escaped = true;
+            m_last->decoded.assign(m_head, m_put);
         }
-        m_decoded->push_back(c);
+        m_last->decoded.push_back(c);
     }
+    // Steps over the run of bytes of a text that stand for themselves, from here to the next
+    // quote, backslash, control character or end; a text has most of its bytes in such runs.
+    // Bytes beyond ASCII must be well-formed UTF-8: the first that is not ends the description
+    // for the parser here, which then stops with the text unclosed (and the syntax message
+    // names the byte).
+    RAPIDJSON_FORCEINLINE void copyPlainRun() {
+        const char* p = m_at;
+        for (;;) {
+            while (p != m_end && kPlainAscii[static_cast<unsigned char>(*p)]) ++p;
+            if (p == m_end || static_cast<unsigned char>(*p) < 0x80) break;
+            const std::size_t length = loader::Utf8SequenceLength(p, m_end);
+            if (length == 0) {
+                m_end = p;
+                break;
+            }
+            p += length;
+        }
+        if (m_escaped) {
+            m_last->decoded.append(m_at, p);
+        } else {
+            m_put = p;
+        }
+        m_at = p;
+    }
+    RAPIDJSON_FORCEINLINE void skipBlanks() {
+        while (m_at != m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t')) ++m_at;
+    }
+
     std::size_t PutEnd(Ch* head) const {
-        return m_decoding ? m_decoded->size() : static_cast<std::size_t>(m_put - head);
+        m_last->end = Tell();
+        m_last->escaped = m_escaped;
+        return m_escaped ? m_last->decoded.size() : static_cast<std::size_t>(m_put - head);
     }
     void Flush() {}
 
-    // Whether the last text had escapes, and so is in the decoded buffer.
-    bool decoded() const { return m_decoding; }
-    const std::string& decodedText() const { return *m_decoded; }
-
 private:
+    static constexpr std::array<bool, 256> kPlainAscii = [] {
+        std::array<bool, 256> plain{};
+        for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+        return plain;
+    }();
+
     const char* m_begin;
     const char* m_at;
     const char* m_end;
     const char* m_head = nullptr;  // the first byte of the text being read
     const char* m_put = nullptr;   // its decoded end, while it has no escape
-    bool m_decoding = false;
-    std::string* m_decoded;
+    bool m_escaped = false;
+    LastText* m_last;
 };
 
 // The parser's events, passed to DescriptionEvents, with what a syntax message needs should the
@@ -86,9 +128,9 @@ private:
 // the last text or number began.
 class ParserEvents {
 public:
-    ParserEvents(DescriptionEvents& events, const DescriptionStream& stream, std::string_view text,
-                 std::string_view name, std::size_t start)
-        : m_events(events), m_stream(stream), m_text(text), m_name(name), m_end(start) {}
+    ParserEvents(DescriptionEvents& events, const DescriptionStream& stream, const LastText& lastText,
+                 std::string_view text, std::string_view name, std::size_t start)
+        : m_events(events), m_stream(stream), m_lastText(lastText), m_text(text), m_name(name), m_end(start) {}
 
     bool Null() {
         m_events.null();
@@ -98,9 +140,9 @@ public:
         m_events.boolean(value);
         return after(LastEvent::Value);
     }
-    bool RawNumber(const char*, rapidjson::SizeType length, bool) {
-        const std::size_t end = m_stream.Tell();
-        const std::size_t begin = end - length;
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+        const auto begin = static_cast<std::size_t>(text - m_text.data());
+        const std::size_t end = begin + length;
         const loader::JsonNumber number = loader::ReadJsonNumber(m_text.substr(begin, length));
         if (number.overflow) throw DesignError(loader::NumberOverflowMessage(m_text, m_name, begin, end));
         switch (number.kind) {
@@ -114,23 +156,23 @@ public:
                 m_events.number_float(number.real);
                 break;
         }
-        return afterQuoted(LastEvent::Value);
+        return afterQuoted(LastEvent::Value, end);
     }
     bool String(const char* text, rapidjson::SizeType length, bool) {
-        if (m_stream.decoded()) {
+        if (m_lastText.escaped) {
             m_events.string(decoded(length));
         } else {
             m_events.documentString(std::string_view(text, length));
         }
-        return afterQuoted(LastEvent::Value);
+        return afterQuoted(LastEvent::Value, m_lastText.end);
     }
     bool Key(const char* text, rapidjson::SizeType length, bool) {
-        if (m_stream.decoded()) {
+        if (m_lastText.escaped) {
             m_events.key(decoded(length));
         } else {
             m_events.documentKey(std::string_view(text, length));
         }
-        return afterQuoted(LastEvent::Key);
+        return afterQuoted(LastEvent::Key, m_lastText.end);
     }
     // The parser tells of a bracket before it steps over it.
     bool StartObject() {
@@ -181,17 +223,19 @@ private:
         m_end = m_stream.Tell() + 1;
         return true;
     }
-    bool afterQuoted(LastEvent last) {
+    bool afterQuoted(LastEvent last, std::size_t end) {
         m_quoted = true;
         m_quoteAfter = m_end;
-        return after(last);
+        m_last = last;
+        m_end = end;
+        return true;
     }
 
     // A decoded text. Escapes may write any character but half of a surrogate pair: the parser
     // refuses a first half without its second, and a second half alone is refused here (it is
     // the only way to a UTF-8 surrogate, as the description's own bytes are checked).
     std::string_view decoded(std::size_t length) const {
-        const std::string_view text(m_stream.decodedText().data(), length);
+        const std::string_view text(m_lastText.decoded.data(), length);
         for (std::size_t i = text.find('\xED'); i != std::string_view::npos; i = text.find('\xED', i + 1)) {
             if (i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0xA0) {
                 throw DesignError(syntaxMessage());
@@ -202,6 +246,7 @@ private:
 
     DescriptionEvents& m_events;
     const DescriptionStream& m_stream;
+    const LastText& m_lastText;
     std::string_view m_text;
     std::string_view m_name;
     LastEvent m_last = LastEvent::None;
@@ -212,19 +257,45 @@ private:
 };
 
 }  // namespace
+}  // namespace corvane
+
+namespace rapidjson {
+// The parser may work on a copy of a description stream, which the compiler keeps in registers.
+template <>
+struct StreamTraits<corvane::DescriptionStream> {
+    enum { copyOptimization = 1 };
+};
+
+template <>
+inline void SkipWhitespace(corvane::DescriptionStream& is) {
+    is.skipBlanks();
+}
+
+// The runs of plain bytes in a text, a run at a time rather than byte by byte (the stream is read
+// and written in place, so `os` is `is`).
+template <>
+template <>
+inline void GenericReader<UTF8<>, UTF8<>, CrtAllocator>::ScanCopyUnescapedString(corvane::DescriptionStream& is,
+                                                                                 corvane::DescriptionStream&) {
+    is.copyPlainRun();
+}
+}  // namespace rapidjson
+
+namespace corvane {
 
 Design ParseDesignDescription(std::string_view text, std::string_view name) {
     loader::DescriptionReader reader(name);
     DescriptionEvents events(reader);
     // A UTF-8 byte-order mark may open the description.
     const std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    std::string decoded;
-    DescriptionStream stream(text, start, decoded);
-    ParserEvents handler(events, stream, text, name, start);
+    LastText lastText;
+    DescriptionStream stream(text, start, lastText);
+    ParserEvents handler(events, stream, lastText, text, name, start);
     // In place (texts without escapes are not copied), nesting of any depth on the parser's own
-    // stack, UTF-8 checked, numbers as their text (read by ReadJsonNumber).
-    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
-                                rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
+    // stack, numbers as their text (read by ReadJsonNumber). The stream checks the UTF-8 of texts
+    // (DescriptionStream::copyPlainRun).
+    constexpr unsigned kFlags =
+        rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
     rapidjson::Reader parser;
     if (parser.Parse<kFlags>(stream, handler).IsError()) throw DesignError(handler.syntaxMessage());
     return reader.finish();
