@@ -444,6 +444,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "board.json: line 1, column 421: number overflow parsing '1" + std::string(400, '0') + "'"},
         BrokenCase{"large_mantissa_overflow", R"({"relativeOrigin": [10e308, 0]})",
                    "board.json: line 1, column 26: number overflow parsing '10e308'"},
+        BrokenCase{"bad_utf8_in_key", "{\"de\xffsignFile\": 1}",
+                   "board.json: line 1, column 5: syntax error while parsing object key - invalid string: "
+                   "ill-formed UTF-8 byte; last read: '\"de\xff'; expected string literal"},
+        BrokenCase{"utf8_surrogate_in_text", "{\"layers\": [{\"name\": \"A\xed\xa0\x80\", \"id\": 1}]}",
+                   "board.json: line 1, column 25: syntax error while parsing value - invalid string: ill-formed "
+                   "UTF-8 byte; last read: '\"A\xed\xa0'"},
+        // More than 308 digits before an exponent are not read, even where the exponent would
+        // bring the number back into a double's range.
+        BrokenCase{"long_mantissa_with_exponent", R"({"relativeOrigin": [1)" + std::string(320, '0') + "e-300, 0]}",
+                   "board.json: line 1, column 346: number too long to read: '1" + std::string(320, '0') + "e-300'"},
         BrokenCase{"refusal_before_syntax_error", R"({"layers": [{"id": 1, "colour": 2}], ]})",
                    "board.json: layers[0].colour: unknown key"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
