@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Runs two builds of corvane-cli over the same design descriptions and compares what each says:
-# stderr and the exit status, byte for byte. Each file is converted as "design.json" in a
-# folder of its own (the files written land there), so both messages name it alike. Prints
-# every input whose outcome differs, then the number of inputs and of differences; the exit
-# status is 1 when any differs.
+# Runs two builds of corvane-cli over the same design descriptions and compares what each does:
+# stderr, the exit status and the files written, byte for byte. Each file is converted as
+# "design.json" in a folder of its own, so both messages name it alike. Prints every input whose
+# outcome differs, then the number of inputs and of differences; the exit status is 1 when any
+# differs.
 #
 #   tools/compare_loader_messages.sh OLD_CLI NEW_CLI FILES...
 #
@@ -17,13 +17,18 @@ new=$(realpath "$new")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-outcome() {  # outcome CLI FILE FOLDER: prints the exit status, then stderr
+export SOURCE_DATE_EPOCH=1006265418  # the same date in both runs' file headers
+
+outcome() {  # outcome CLI FILE FOLDER: prints the exit status, stderr and the files written
   rm -rf "$3"
   mkdir -p "$3"
   cp "$2" "$3/design.json"
   (cd "$3" && timeout 60 "$1" --units mil design.json > /dev/null 2> stderr.txt)
   echo "exit $?"
   cat "$3/stderr.txt"
+  for written in "$3"/*.BRD "$3"/*.LIB; do
+    [ -f "$written" ] && { echo "== $(basename "$written")"; cat "$written"; }
+  done
 }
 
 inputs=0

@@ -1,5 +1,7 @@
 #include "standin/design_loader.h"
 
+#include <rapidjson/reader.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,13 +12,6 @@
 #include "standin/description_events.h"
 #include "standin/description_reader.h"
 #include "standin/description_syntax.h"
-
-// Texts of 4 GiB and more are told apart from shorter ones (a 32-bit length would wrap).
-#define RAPIDJSON_NO_SIZETYPEDEFINE
-namespace rapidjson {
-using SizeType = std::size_t;
-}  // namespace rapidjson
-#include <rapidjson/reader.h>
 
 namespace corvane {
 namespace {
@@ -158,19 +153,21 @@ public:
         }
         return afterQuoted(LastEvent::Value, end);
     }
-    bool String(const char* text, rapidjson::SizeType length, bool) {
+    // The parser counts a text's length in 32 bits (and its containers' levels in 4 bytes
+    // each): a text's length is taken from where it ended, so that one of 4 GiB or more is told.
+    bool String(const char* text, rapidjson::SizeType, bool) {
         if (m_lastText.escaped) {
-            m_events.string(decoded(length));
+            m_events.string(decoded());
         } else {
-            m_events.documentString(std::string_view(text, length));
+            m_events.documentString(inDocument(text));
         }
         return afterQuoted(LastEvent::Value, m_lastText.end);
     }
-    bool Key(const char* text, rapidjson::SizeType length, bool) {
+    bool Key(const char* text, rapidjson::SizeType, bool) {
         if (m_lastText.escaped) {
-            m_events.key(decoded(length));
+            m_events.key(decoded());
         } else {
-            m_events.documentKey(std::string_view(text, length));
+            m_events.documentKey(inDocument(text));
         }
         return afterQuoted(LastEvent::Key, m_lastText.end);
     }
@@ -234,14 +231,19 @@ private:
     // A decoded text. Escapes may write any character but half of a surrogate pair: the parser
     // refuses a first half without its second, and a second half alone is refused here (it is
     // the only way to a UTF-8 surrogate, as the description's own bytes are checked).
-    std::string_view decoded(std::size_t length) const {
-        const std::string_view text(m_lastText.decoded.data(), length);
+    std::string_view decoded() const {
+        const std::string_view text(m_lastText.decoded.data(), m_lastText.decoded.size() - 1);
         for (std::size_t i = text.find('\xED'); i != std::string_view::npos; i = text.find('\xED', i + 1)) {
             if (i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0xA0) {
                 throw DesignError(syntaxMessage());
             }
         }
         return text;
+    }
+
+    // A text without escapes, from its first byte up to its closing quote.
+    std::string_view inDocument(const char* text) const {
+        return std::string_view(text, static_cast<std::size_t>(m_text.data() + m_lastText.end - 1 - text));
     }
 
     DescriptionEvents& m_events;
