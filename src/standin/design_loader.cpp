@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,6 +119,31 @@ private:
     bool m_escaped = false;
     LastText* m_last;
 };
+
+// The memory of the parser's stack (8 bytes for every container open). The parser's own
+// allocator gives it a null pointer when memory runs out, which it does not check; this one
+// throws std::bad_alloc, which LoadDesign words as a file too large to load.
+struct ParserStackAllocator {
+    static const bool kNeedFree = true;
+    void* Malloc(std::size_t size) {
+        if (size == 0) return nullptr;
+        void* memory = std::malloc(size);
+        if (!memory) throw std::bad_alloc();
+        return memory;
+    }
+    void* Realloc(void* memory, std::size_t, std::size_t size) {
+        if (size == 0) {
+            std::free(memory);
+            return nullptr;
+        }
+        void* moved = std::realloc(memory, size);
+        if (!moved) throw std::bad_alloc();
+        return moved;
+    }
+    static void Free(void* memory) { std::free(memory); }
+};
+
+using Parser = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, ParserStackAllocator>;
 
 // The parser's events, passed to DescriptionEvents, with what a syntax message needs should the
 // text stop being JSON: where the last event ended, what it was, the containers open, and where
@@ -277,8 +304,8 @@ inline void SkipWhitespace(corvane::DescriptionStream& is) {
 // and written in place, so `os` is `is`).
 template <>
 template <>
-inline void GenericReader<UTF8<>, UTF8<>, CrtAllocator>::ScanCopyUnescapedString(corvane::DescriptionStream& is,
-                                                                                 corvane::DescriptionStream&) {
+inline void GenericReader<UTF8<>, UTF8<>, corvane::ParserStackAllocator>::ScanCopyUnescapedString(
+    corvane::DescriptionStream& is, corvane::DescriptionStream&) {
     is.copyPlainRun();
 }
 }  // namespace rapidjson
@@ -298,7 +325,7 @@ Design ParseDesignDescription(std::string_view text, std::string_view name) {
     // (DescriptionStream::copyPlainRun).
     constexpr unsigned kFlags =
         rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
-    rapidjson::Reader parser;
+    Parser parser;
     if (parser.Parse<kFlags>(stream, handler).IsError()) throw DesignError(handler.syntaxMessage());
     return reader.finish();
 }
