@@ -124,7 +124,7 @@ private:
 // allocator gives it a null pointer when memory runs out, which it does not check; this one
 // throws std::bad_alloc, which LoadDesign words as a file too large to load.
 struct ParserStackAllocator {
-    static const bool kNeedFree = true;
+    [[maybe_unused]] static constexpr bool kNeedFree = true;
     void* Malloc(std::size_t size) {
         if (size == 0) return nullptr;
         void* memory = std::malloc(size);
@@ -289,6 +289,18 @@ private:
 }  // namespace corvane
 
 namespace rapidjson {
+namespace internal {
+// The parser's stack is empty (null) until its first push; its own check for room adds to that
+// null pointer. This one asks for room without pointer arithmetic on null.
+template <>
+template <>
+inline void Stack<corvane::ParserStackAllocator>::Reserve<SizeType>(size_t count) {
+    if (stackTop_ == nullptr || static_cast<size_t>(stackEnd_ - stackTop_) < sizeof(SizeType) * count) {
+        Expand<SizeType>(count);
+    }
+}
+}  // namespace internal
+
 // The parser may work on a copy of a description stream, which the compiler keeps in registers.
 template <>
 struct StreamTraits<corvane::DescriptionStream> {
