@@ -193,6 +193,4 @@ std::string UnreadableToken(Context context, LexFault fault, unsigned char contr
 
 std::string NumberOverflow(std::string_view number) { return "number overflow parsing '" + std::string(number) + "'"; }
 
-std::string NumberTooLong(std::string_view number) { return "number too long to read: '" + std::string(number) + "'"; }
-
 }  // namespace corvane::loader

@@ -100,7 +100,5 @@ std::string UnreadableToken(Context context, LexFault fault, unsigned char contr
                             Token expected);
 // A number beyond the range of a double: "number overflow parsing '<number>'".
 std::string NumberOverflow(std::string_view number);
-// A number of more whole digits than are read: "number too long to read: '<number>'".
-std::string NumberTooLong(std::string_view number);
 
 }  // namespace corvane::loader

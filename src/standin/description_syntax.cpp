@@ -12,8 +12,6 @@ namespace {
 
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
-// The most digits a number may have before its point or exponent.
-constexpr std::size_t kMostWholeDigits = 308;
 bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Whether a number that a double cannot hold is too large (rather than too small): the power of
@@ -462,12 +460,6 @@ public:
                             const std::string_view number = m_text.substr(t.begin, t.end - t.begin);
                             if (ReadJsonNumber(number).overflow) {
                                 return NumberOverflowMessage(m_text, m_file, t.begin, t.end);
-                            }
-                            // The parser reads no more than 308 digits before a number's point or
-                            // exponent, whatever the exponent.
-                            const std::size_t sign = number.starts_with('-') ? 1 : 0;
-                            if (std::min(number.find_first_of(".eE"), number.size()) - sign > kMostWholeDigits) {
-                                return PlacedMessage(m_file, PlaceOf(m_text, t.end), NumberTooLong(number));
                             }
                             step = Step::AfterValue;
                             continue;

@@ -93,6 +93,34 @@ public:
         }
         m_at = p;
     }
+    // Steps over a number as JSON writes one: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?. False
+    // where it breaks that; the syntax message then names the place.
+    bool skipNumber() {
+        const auto digit = [this] { return m_at != m_end && *m_at >= '0' && *m_at <= '9'; };
+        const auto digits = [&] {
+            if (!digit()) return false;
+            while (digit()) ++m_at;
+            return true;
+        };
+        if (m_at != m_end && *m_at == '-') ++m_at;
+        if (m_at != m_end && *m_at == '0') {
+            ++m_at;
+        } else if (!digits()) {
+            return false;
+        }
+        if (m_at != m_end && *m_at == '.') {
+            ++m_at;
+            if (!digits()) return false;
+        }
+        if (m_at != m_end && (*m_at == 'e' || *m_at == 'E')) {
+            ++m_at;
+            if (m_at != m_end && (*m_at == '+' || *m_at == '-')) ++m_at;
+            if (!digits()) return false;
+        }
+        return true;
+    }
+    const char* position() const { return m_at; }
+
     RAPIDJSON_FORCEINLINE void skipBlanks() {
         while (m_at != m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t')) ++m_at;
     }
@@ -144,6 +172,12 @@ struct ParserStackAllocator {
 };
 
 using Parser = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, ParserStackAllocator>;
+
+// In place (texts without escapes are not copied), nesting of any depth on the parser's own stack,
+// numbers as their text (read by ReadJsonNumber). The stream checks the UTF-8 of texts
+// (DescriptionStream::copyPlainRun) and the form of numbers (DescriptionStream::skipNumber).
+constexpr unsigned kParseFlags =
+    rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
 
 // The parser's events, passed to DescriptionEvents, with what a syntax message needs should the
 // text stop being JSON: where the last event ended, what it was, the containers open, and where
@@ -320,6 +354,19 @@ inline void GenericReader<UTF8<>, UTF8<>, corvane::ParserStackAllocator>::ScanCo
     corvane::DescriptionStream& is, corvane::DescriptionStream&) {
     is.copyPlainRun();
 }
+
+// A number is handed over as its text, where it stands: the parser's own reading of numbers
+// refuses some that JSON allows (a zero with an exponent beyond 308, more than 308 digits before
+// an exponent that brings the number back into range), and the value is read from the text anyway.
+template <>
+template <>
+inline void GenericReader<UTF8<>, UTF8<>, corvane::ParserStackAllocator>::ParseNumber<
+    corvane::kParseFlags, corvane::DescriptionStream, corvane::ParserEvents>(corvane::DescriptionStream& is,
+                                                                             corvane::ParserEvents& handler) {
+    const char* begin = is.position();
+    if (!is.skipNumber()) RAPIDJSON_PARSE_ERROR(kParseErrorValueInvalid, is.Tell());
+    handler.RawNumber(begin, static_cast<SizeType>(is.position() - begin), false);
+}
 }  // namespace rapidjson
 
 namespace corvane {
@@ -332,13 +379,8 @@ Design ParseDesignDescription(std::string_view text, std::string_view name) {
     LastText lastText;
     DescriptionStream stream(text, start, lastText);
     ParserEvents handler(events, stream, lastText, text, name, start);
-    // In place (texts without escapes are not copied), nesting of any depth on the parser's own
-    // stack, numbers as their text (read by ReadJsonNumber). The stream checks the UTF-8 of texts
-    // (DescriptionStream::copyPlainRun).
-    constexpr unsigned kFlags =
-        rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
     Parser parser;
-    if (parser.Parse<kFlags>(stream, handler).IsError()) throw DesignError(handler.syntaxMessage());
+    if (parser.Parse<kParseFlags>(stream, handler).IsError()) throw DesignError(handler.syntaxMessage());
     return reader.finish();
 }
 

@@ -450,10 +450,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"utf8_surrogate_in_text", "{\"layers\": [{\"name\": \"A\xed\xa0\x80\", \"id\": 1}]}",
                    "board.json: line 1, column 25: syntax error while parsing value - invalid string: ill-formed "
                    "UTF-8 byte; last read: '\"A\xed\xa0'"},
-        // More than 308 digits before an exponent are not read, even where the exponent would
-        // bring the number back into a double's range.
+        // Numbers a double holds are read whatever their digits: more than 308 before an exponent
+        // that brings them back into range, a zero with any exponent.
         BrokenCase{"long_mantissa_with_exponent", R"({"relativeOrigin": [1)" + std::string(320, '0') + "e-300, 0]}",
-                   "board.json: line 1, column 346: number too long to read: '1" + std::string(320, '0') + "e-300'"},
+                   "board.json: relativeOrigin: expected [x, y] with 32-bit integers"},
+        BrokenCase{"zero_with_a_large_exponent", R"({"layers": [{"id": 0e840, "name": "A"}]})",
+                   "board.json: layers[0].id: expected a 32-bit integer"},
         BrokenCase{"refusal_before_syntax_error", R"({"layers": [{"id": 1, "colour": 2}], ]})",
                    "board.json: layers[0].colour: unknown key"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
