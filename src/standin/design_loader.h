@@ -28,25 +28,4 @@ Design LoadDesignDescription(const std::string& path);
 // Reads a description from its text; `name` stands for the file, as `path` does above.
 Design ParseDesignDescription(std::string_view text, std::string_view name);
 
-// The same with the JSON library's parser alone. ParseDesignDescription scans the usual
-// descriptions itself, much faster, and hands everything else to this; the two give the same
-// design or the same message for every text (the tests compare them).
-Design ParseDesignDescriptionPlain(std::string_view text, std::string_view name);
-
-// The whole content of the file at `path`; a DesignError "<path>: cannot read: <reason>" when
-// it cannot be read.
-std::string ReadDesignFile(const std::string& path);
-
-// The whole content of the file at `path`, read into one buffer (ReadDesignFile, whose errors it
-// throws). The file is not mapped: a file cut short while it is read must not end the program.
-class DesignFileText {
-public:
-    explicit DesignFileText(const std::string& path);
-
-    std::string_view text() const { return m_read; }
-
-private:
-    std::string m_read;
-};
-
 }  // namespace corvane

@@ -1,13 +1,18 @@
 #include "standin/load_design.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "base/huge_pages.h"
 #include "standin/design_loader.h"
 #include "standin/kicad/kicad_board_reader.h"
 
@@ -58,6 +63,42 @@ void CheckSizeFor32BitBuild(const std::string& path) {
 }
 
 }  // namespace
+
+std::string ReadDesignFile(const std::string& path) {
+    const auto cannotRead = [&path](int error) { return DesignError(path + ": cannot read: " + std::strerror(error)); };
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) throw cannotRead(errno);
+    // One read into a buffer of the file's size; a file that grows meanwhile is read on.
+    std::string text;
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+    if (!sizeError) {
+        text.reserve(static_cast<std::size_t>(size));
+        AdviseHugePages(text.data(), text.capacity());
+        text.resize(static_cast<std::size_t>(size));
+    }
+    std::size_t length = std::fread(text.data(), 1, text.size(), file.get());
+    // Grown only when more follows: growing copies the whole text.
+    char more[1 << 16];
+    while (length == text.size() && !std::ferror(file.get())) {
+        const std::size_t extra = std::fread(more, 1, sizeof more, file.get());
+        if (extra == 0) break;
+        text.append(more, extra);
+        length += extra;
+    }
+    if (std::ferror(file.get())) throw cannotRead(errno);
+    text.resize(length);
+    return text;
+}
+
+// Read, not mapped: a file cut short while it is read gives what was read (and then its
+// message), where a mapped file would end the program.
+DesignFileText::DesignFileText(const std::string& path) : m_read(ReadDesignFile(path)) {}
+
+Design LoadDesignDescription(const std::string& path) {
+    const DesignFileText file(path);
+    return ParseDesignDescription(file.text(), path);
+}
 
 bool IsSexprText(std::string_view text) {
     // A UTF-8 byte-order mark may stand before either kind of text.

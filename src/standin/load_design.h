@@ -11,6 +11,22 @@
 
 namespace corvane {
 
+// The whole content of the file at `path`; a DesignError "<path>: cannot read: <reason>" when
+// it cannot be read.
+std::string ReadDesignFile(const std::string& path);
+
+// The whole content of the file at `path`, read into one buffer (ReadDesignFile, whose errors it
+// throws). The file is not mapped: a file cut short while it is read must not end the program.
+class DesignFileText {
+public:
+    explicit DesignFileText(const std::string& path);
+
+    std::string_view text() const { return m_read; }
+
+private:
+    std::string m_read;
+};
+
 // True when the text is S-expressions (its first character after white space is "("), which
 // the KiCad board reader then reads; any other text is read as a design description.
 bool IsSexprText(std::string_view text);

@@ -174,6 +174,24 @@ TEST_F(CliProcess, DescriptionLargerThanMemoryIsRefusedByName) {
 #endif
 }
 
+// Nesting deeper than the memory there is for the parser's stack (8 bytes a level): the same
+// message, not a crash. (40 million levels take 320 MB of stack, from a 40 MB file.)
+TEST_F(CliProcess, NestingDeeperThanMemoryIsRefusedByName) {
+#if defined(CORVANE_CLI_EMULATOR) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a limit on the address space also limits the emulator or the sanitizer";
+#else
+    WriteFile(m_folder / "design.json", R"({"components": [{"pads": )" + std::string(40'000'000, '['));
+    const fs::path stderrPath = m_folder / "stderr.txt";
+    WriteFile(stderrPath, "");
+    const pid_t pid = start("/dev/null", stderrPath.c_str(), rlim_t{256} << 20);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(exitStatus(pid), 2);
+    EXPECT_EQ(ReadFile(stderrPath),
+              "error: " + (m_folder / "design.json").string() + ": the file is too large to load (out of memory)\n");
+    EXPECT_EQ(ReadFile(m_folder / "design.BRD"), kOldBoard);
+#endif
+}
+
 TEST_F(CliProcess, FullStdoutFailsTheRunButTheFilesAreWritten) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     const pid_t pid = start("/dev/full");

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <numbers>
-#include <random>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/time_limits.h"
@@ -23,7 +23,7 @@ namespace {
 struct BrokenCase {
     const char* name;
     std::string text;
-    const char* message;
+    std::string message;
 };
 
 // A component with the given members added after the required ones.
@@ -237,16 +237,14 @@ TEST(DesignLoaderTest, RepeatedKeysOfAHugeObjectAreFoundInLinearTime) {
     std::string text = R"({"layers": [{)";
     for (int i = 0; i < kKeys; ++i) text += "\"k" + std::to_string(i) + "\": 0, ";
     text += R"("k17": 1}]})";
-    for (const auto parse : {&ParseDesignDescription, &ParseDesignDescriptionPlain}) {
-        const double start = testing::ProcessorSeconds();
-        try {
-            parse(text, "board.json");
-            FAIL() << "accepted";
-        } catch (const DesignError& e) {
-            EXPECT_EQ(std::string(e.what()), "board.json: layers[0].k17: duplicate key");
-        }
-        EXPECT_LT(testing::ProcessorSeconds() - start, testing::LinearTimeLimit(1.0));
+    const double start = testing::ProcessorSeconds();
+    try {
+        ParseDesignDescription(text, "board.json");
+        FAIL() << "accepted";
+    } catch (const DesignError& e) {
+        EXPECT_EQ(std::string(e.what()), "board.json: layers[0].k17: duplicate key");
     }
+    EXPECT_LT(testing::ProcessorSeconds() - start, testing::LinearTimeLimit(1.0));
 }
 
 // What the editor's records can carry is served: any 32-bit side value, and texts with bytes
@@ -364,204 +362,172 @@ TEST(DesignLoaderTest, DemoBoardIsAPlausibleBoard) {
     }
 }
 
-// --- The quick scanner against the JSON library ---------------------------------------------
+// --- Text that is not JSON, and texts with escapes ------------------------------------------
 
-// Everything a design holds, as text, so that two designs compare as a whole.
-std::string DesignDump(const Design& d) {
-    std::ostringstream out;
-    const auto range = [&out](IndexRange r) { out << r.begin << '+' << r.count << ' '; };
-    const auto item = [&](const DesignItem& i) {
-        out << "item " << i.itemType << ' ' << i.layerId << ' ' << i.data.index() << ' ';
-        if (const auto* l = std::get_if<DesignLine>(&i.data)) {
-            out << l->start.x << ',' << l->start.y << ' ' << l->end.x << ',' << l->end.y;
-        } else if (const auto* a = std::get_if<DesignArc>(&i.data)) {
-            out << a->center.x << ',' << a->center.y << ' ' << a->radius << ' ' << a->startAngleTenths << ' '
-                << a->endAngleTenths;
-        } else if (const auto* p = std::get_if<PolygonRef>(&i.data)) {
-            out << p->polygon;
-        } else if (const auto* pad = std::get_if<DesignPad>(&i.data)) {
-            out << pad->styleId << ' ' << pad->at.x << ',' << pad->at.y << ' ' << pad->pinNumber;
-        } else if (const auto* attribute = std::get_if<AttributeRef>(&i.data)) {
-            out << attribute->attribute;
+// Each kind of fault in the text, in each part of the syntax, with the place and the words users
+// have always been given: the line and the column of the last byte read (a number's end is found
+// by reading the byte after it: at the end of a line that reads as column 0 of that line), and
+// what was read since the last text or number began.
+INSTANTIATE_TEST_SUITE_P(
+    Syntax, BrokenDescriptionTest,
+    ::testing::Values(
+        BrokenCase{"unclosed_text", R"({"designFile": "abc)",
+                   "board.json: line 1, column 20: syntax error while parsing value - invalid string: missing "
+                   "closing quote; last read: '\"abc'"},
+        BrokenCase{"control_character_in_text", "{\"designFile\": \"a\tb\"}",
+                   "board.json: line 1, column 18: syntax error while parsing value - invalid string: control "
+                   "character U+0009 (HT) must be escaped to \\u0009 or \\t; last read: '\"a<U+0009>'"},
+        BrokenCase{"lone_low_surrogate", R"({"designFile": "ab\udc00"})",
+                   "board.json: line 1, column 24: syntax error while parsing value - invalid string: surrogate "
+                   "U+DC00..U+DFFF must follow U+D800..U+DBFF; last read: '\"ab\\udc00'"},
+        BrokenCase{"high_surrogate_then_text", R"({"designFile": "\ud83dx"})",
+                   "board.json: line 1, column 23: syntax error while parsing value - invalid string: surrogate "
+                   "U+D800..U+DBFF must be followed by U+DC00..U+DFFF; last read: '\"\\ud83dx'"},
+        BrokenCase{"short_escape", R"({"designFile": "\u12"})",
+                   "board.json: line 1, column 21: syntax error while parsing value - invalid string: '\\u' must "
+                   "be followed by 4 hex digits; last read: '\"\\u12\"'"},
+        BrokenCase{"bad_escape", R"({"designFile": "a\x"})",
+                   "board.json: line 1, column 19: syntax error while parsing value - invalid string: forbidden "
+                   "character after backslash; last read: '\"a\\x'"},
+        BrokenCase{"overlong_utf8", "{\"designFile\": \"\xc0\x80\"}",
+                   "board.json: line 1, column 17: syntax error while parsing value - invalid string: ill-formed "
+                   "UTF-8 byte; last read: '\"\xc0'"},
+        BrokenCase{"lone_minus", R"({"relativeOrigin": [-]})",
+                   "board.json: line 1, column 22: syntax error while parsing value - invalid number; expected "
+                   "digit after '-'; last read: '-]'"},
+        BrokenCase{"fraction_without_digit", R"({"relativeOrigin": [1.]})",
+                   "board.json: line 1, column 23: syntax error while parsing value - invalid number; expected "
+                   "digit after '.'; last read: '1.]'"},
+        BrokenCase{"exponent_without_digit", R"({"relativeOrigin": [1e]})",
+                   "board.json: line 1, column 23: syntax error while parsing value - invalid number; expected "
+                   "'+', '-', or digit after exponent; last read: '1e]'"},
+        BrokenCase{"exponent_sign_without_digit", R"({"relativeOrigin": [1e+]})",
+                   "board.json: line 1, column 24: syntax error while parsing value - invalid number; expected "
+                   "digit after exponent sign; last read: '1e+]'"},
+        BrokenCase{"leading_zero", R"({"relativeOrigin": [01]})",
+                   "board.json: line 1, column 22: syntax error while parsing array - unexpected number literal; "
+                   "expected ']'"},
+        BrokenCase{"number_at_line_end", "{\"relativeOrigin\": [1 2\n]}",
+                   "board.json: line 1, column 0: syntax error while parsing array - unexpected number literal; "
+                   "expected ']'"},
+        BrokenCase{"trailing_comma", R"({"layers": [{"id": 1, "name": "L"},]})",
+                   "board.json: line 1, column 36: syntax error while parsing value - unexpected ']'; expected "
+                   "'[', '{', or a literal"},
+        BrokenCase{"missing_colon", R"({"layers" []})",
+                   "board.json: line 1, column 11: syntax error while parsing object separator - unexpected '['; "
+                   "expected ':'"},
+        BrokenCase{"key_not_text", R"({"layers": [{id: 1}]})",
+                   "board.json: line 1, column 14: syntax error while parsing object key - invalid literal; last "
+                   "read: '\"layers\": [{i'; expected string literal"},
+        BrokenCase{"end_after_key", R"({"layers")",
+                   "board.json: line 1, column 10: syntax error while parsing object separator - unexpected end of "
+                   "input; expected ':'"},
+        BrokenCase{"end_inside_list", "{\"layers\": [\n",
+                   "board.json: line 2, column 1: syntax error while parsing value - unexpected end of input; "
+                   "expected '[', '{', or a literal"},
+        BrokenCase{"cut_literal", R"({"designFile": tru})",
+                   "board.json: line 1, column 19: syntax error while parsing value - invalid literal; last read: "
+                   "'\"designFile\": tru}'"},
+        BrokenCase{"brackets_then_letter", R"({"items": [{"type": "other", "colour": [[[x)",
+                   "board.json: line 1, column 43: syntax error while parsing value - invalid literal; last read: "
+                   "'\"colour\": [[[x'"},
+        BrokenCase{"half_byte_order_mark", "\xef\xbb{}",
+                   "board.json: line 1, column 3: syntax error while parsing value - invalid BOM; must be 0xEF "
+                   "0xBB 0xBF if given; last read: '\xef\xbb{'"},
+        BrokenCase{"byte_order_mark_then_bad", "\xef\xbb\xbf{x",
+                   "board.json: line 1, column 5: syntax error while parsing object key - invalid literal; last "
+                   "read: '\xef\xbb\xbf{x'; expected string literal"},
+        BrokenCase{"nul_inside", std::string("{\"layers\": \0[]}", 15),
+                   "board.json: line 1, column 12: syntax error while parsing value - unexpected end of input; "
+                   "expected '[', '{', or a literal"},
+        BrokenCase{"long_integer_overflow", R"({"relativeOrigin": [1)" + std::string(400, '0') + "]}",
+                   "board.json: line 1, column 421: number overflow parsing '1" + std::string(400, '0') + "'"},
+        BrokenCase{"large_mantissa_overflow", R"({"relativeOrigin": [10e308, 0]})",
+                   "board.json: line 1, column 26: number overflow parsing '10e308'"},
+        BrokenCase{"bad_utf8_in_key", "{\"de\xffsignFile\": 1}",
+                   "board.json: line 1, column 5: syntax error while parsing object key - invalid string: "
+                   "ill-formed UTF-8 byte; last read: '\"de\xff'; expected string literal"},
+        BrokenCase{"utf8_surrogate_in_text", "{\"layers\": [{\"name\": \"A\xed\xa0\x80\", \"id\": 1}]}",
+                   "board.json: line 1, column 25: syntax error while parsing value - invalid string: ill-formed "
+                   "UTF-8 byte; last read: '\"A\xed\xa0'"},
+        // Numbers a double holds are read whatever their digits: more than 308 before an exponent
+        // that brings them back into range, a zero with any exponent.
+        BrokenCase{"long_mantissa_with_exponent", R"({"relativeOrigin": [1)" + std::string(320, '0') + "e-300, 0]}",
+                   "board.json: relativeOrigin: expected [x, y] with 32-bit integers"},
+        BrokenCase{"zero_with_a_large_exponent", R"({"layers": [{"id": 0e840, "name": "A"}]})",
+                   "board.json: layers[0].id: expected a 32-bit integer"},
+        BrokenCase{"refusal_before_syntax_error", R"({"layers": [{"id": 1, "colour": 2}], ]})",
+                   "board.json: layers[0].colour: unknown key"}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// A description cut short anywhere is refused at its end: the end of the text counts as one
+// more column of the last line, whatever was open or half read there.
+TEST(DesignLoaderTest, DescriptionsCutShortAreRefusedAtTheirEnd) {
+    std::ifstream file(CORVANE_SOURCE_DIR "/examples/demo.json", std::ios::binary);
+    const std::string demo((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(demo.empty());
+    // Up to its closing brace: the line end after it is not needed.
+    for (std::size_t size = 0; size <= demo.rfind('}'); size += 1 + size % 3) {
+        const std::string_view text = std::string_view(demo).substr(0, size);
+        const std::size_t lineStart = text.rfind('\n');
+        const std::string place =
+            "line " + std::to_string(1 + std::count(text.begin(), text.end(), '\n')) + ", column " +
+            std::to_string(1 + (lineStart == std::string_view::npos ? size : size - lineStart - 1));
+        try {
+            ParseDesignDescription(text, "board.json");
+            ADD_FAILURE() << "accepted when cut at " << size;
+        } catch (const DesignError& e) {
+            ASSERT_TRUE(std::string_view(e.what()).starts_with("board.json: " + place + ": syntax error"))
+                << "cut at " << size << ": " << e.what();
         }
-        out << '\n';
-    };
-    out << d.sourceName << '|' << d.designFile << '|' << d.relativeOrigin.x << ',' << d.relativeOrigin.y << '\n';
-    for (const auto& l : d.layers) out << "layer " << l.id << ' ' << l.name << '\n';
-    for (const auto& s : d.padStyles) {
-        out << "style " << s.id << ' ' << s.name << ' ' << s.holeDiameter << ' ' << s.type << ' ' << s.shapeType
-            << '\n';
-    }
-    for (const auto& i : d.items) item(i);
-    for (const auto& c : d.components) {
-        out << "component " << c.refDes << '|' << c.compType << '|' << c.patternName << ' ' << c.origin.x << ','
-            << c.origin.y << ' ' << c.rotationTenths << ' ' << c.isFlipped << ' ';
-        range(c.pads);
-        range(c.attributes);
-        range(c.items);
-        out << '\n';
-    }
-    for (const auto& p : d.pads)
-        out << "pad " << p.styleId << ' ' << p.at.x << ',' << p.at.y << ' ' << p.pinNumber << '\n';
-    for (const auto& i : d.componentItems) item(i);
-    for (const auto& a : d.attributes) out << "attribute " << AttributeName(d, a) << '|' << a.value << '\n';
-    for (const auto& p : d.polygons) {
-        out << "polygon " << p.kind << ' ' << p.cornerX1 << ' ' << p.cornerY1 << ' ' << p.cornerX2 << ' ' << p.cornerY2
-            << ' ';
-        range(p.points);
-        out << '\n';
-    }
-    for (const auto& p : d.polygonPoints) out << "point " << p.x << ',' << p.y << '\n';
-    for (const auto& s : d.selection) out << "selected " << static_cast<int>(s.kind) << ' ' << s.index << '\n';
-    for (const auto& s : d.statuses) {
-        out << "status " << static_cast<int>(s.operation) << ' ' << s.call << ' ' << s.status << '\n';
-    }
-    for (std::uint32_t i = 0; i < d.components.size(); ++i) {
-        const std::string_view key = RefDesKey(d.components[i].refDes);
-        if (const auto owner = d.componentByRefDes.find(key, d.components))
-            out << "refDes " << key << ' ' << *owner << '\n';
-    }
-    for (const auto& [key, index] : std::map(d.layerByName.begin(), d.layerByName.end())) {
-        out << "layerName " << key << ' ' << index << '\n';
-    }
-    for (const auto& [id, index] : std::map(d.layerById.begin(), d.layerById.end())) {
-        out << "layerId " << id << ' ' << index << '\n';
-    }
-    for (const auto& [id, index] : std::map(d.padStyleById.begin(), d.padStyleById.end())) {
-        out << "styleId " << id << ' ' << index << '\n';
-    }
-    for (const auto& [id, r] : std::map(d.layerItems.begin(), d.layerItems.end())) {
-        out << "layerItems " << id << ' ';
-        range(r);
-        out << '\n';
-    }
-    for (const std::uint32_t i : d.layerItemOrder) out << i << ' ';
-    return out.str();
-}
-
-// The design, or the message, that a text gives.
-std::string Outcome(Design (*parse)(std::string_view, std::string_view), std::string_view text) {
-    try {
-        return DesignDump(parse(text, "board.json"));
-    } catch (const DesignError& e) {
-        return std::string("error: ") + e.what();
     }
 }
 
-struct ScanCase {
+// Texts with escapes are decoded; a key with escapes is the same key as without them.
+struct TextCase {
     const char* name;
-    std::string text;
+    std::string json;      // the refDes as written in the description
+    std::string expected;  // its bytes
 };
 
-class QuickScanTest : public ::testing::TestWithParam<ScanCase> {};
+class DecodedTextTest : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(QuickScanTest, SameOutcomeAsTheLibrary) {
-    EXPECT_EQ(Outcome(ParseDesignDescription, GetParam().text), Outcome(ParseDesignDescriptionPlain, GetParam().text));
-}
-
-// A component whose refDes and attribute value carry the text given as JSON.
-std::string WithText(const std::string& jsonText) {
-    return R"({"components": [{"refDes": )" + jsonText +
-           R"(, "type": "T", "pattern": "P", "at": [0, 0], "attributes": [{"name": "N", "value": )" + jsonText +
-           "}]}]}";
-}
-std::string WithNumber(const std::string& number) {
-    return R"({"relativeOrigin": [)" + number + R"(, 0], "layers": [{"id": )" + number + R"(, "name": "L"}]})";
+TEST_P(DecodedTextTest, RefDesHasTheDecodedBytes) {
+    const Design design = ParseDesignDescription(
+        R"({"components": [{"refDes": )" + GetParam().json + R"(, "type": "T", "pattern": "P", "at": [0, 0]}]})",
+        "board.json");
+    ASSERT_EQ(design.components.size(), 1u);
+    EXPECT_EQ(design.components[0].refDes, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, QuickScanTest,
-    ::testing::Values(
-        ScanCase{"escapes", WithText(R"("a\"b\\c\/d\be\ff\ng\rh\ti")")},
-        ScanCase{"unicode_escape", WithText(R"("R\u00e91")")},
-        ScanCase{"surrogate_pair", WithText(R"("\ud83d\ude00")")}, ScanCase{"lone_surrogate", WithText(R"("\ud83d")")},
-        ScanCase{"bad_escape", WithText(R"("a\x")")}, ScanCase{"nul_escape", WithText(R"("a\u0000b")")},
-        ScanCase{"upper_case_hex", WithText(R"("\u00C9\u20AC\uD83D\uDE00")")},
-        ScanCase{"low_surrogate_alone", WithText(R"("\udc00")")},
-        ScanCase{"high_surrogate_then_text", WithText(R"("\ud83dx")")},
-        ScanCase{"two_high_surrogates", WithText(R"("\ud83d\ud83d")")}, ScanCase{"short_escape", WithText(R"("\u12")")},
-        ScanCase{"not_hex", WithText(R"("\u12g4")")}, ScanCase{"two_byte_utf8", WithText("\"R\xc3\xa9\"")},
-        ScanCase{"three_byte_utf8", WithText("\"\xe2\x82\xac\"")},
-        ScanCase{"four_byte_utf8", WithText("\"\xf0\x9f\x98\x80\"")},
-        ScanCase{"overlong_two_bytes", WithText("\"\xc0\x80\"")},
-        ScanCase{"overlong_three_bytes", WithText("\"\xe0\x80\x80\"")},
-        ScanCase{"utf8_surrogate", WithText("\"\xed\xa0\x80\"")},
-        ScanCase{"beyond_unicode", WithText("\"\xf4\x90\x80\x80\"")},
-        ScanCase{"cut_sequence", WithText("\"\xe2\x82\"")}, ScanCase{"lone_continuation", WithText("\"\x80\"")},
-        ScanCase{"control_character", WithText("\"a\tb\"")}, ScanCase{"delete_character", WithText("\"a\x7f\"")},
-        ScanCase{"unclosed_text", R"({"designFile": "abc)"}, ScanCase{"minus_zero", WithNumber("-0")},
-        ScanCase{"eighteen_digits", WithNumber("999999999999999999")},
-        ScanCase{"nineteen_digits", WithNumber("9999999999999999999")},
-        ScanCase{"twenty_one_digits", WithNumber("-999999999999999999999")}, ScanCase{"fraction", WithNumber("1.0")},
-        ScanCase{"exponent", WithNumber("1e2")}, ScanCase{"leading_zero", WithNumber("01")},
-        ScanCase{"plus_sign", WithNumber("+1")}, ScanCase{"lone_minus", WithNumber("-")},
-        ScanCase{"number_then_letter", WithNumber("7x")},
-        ScanCase{"literals", R"({"designFile": true, "layers": [{"id": null, "name": false}]})"},
-        ScanCase{"cut_literal", R"({"designFile": tru})"}, ScanCase{"blanks", " \r\n\t{ \"layers\" :\t[ ] }\r\n "},
-        ScanCase{"byte_order_mark", "\xef\xbb\xbf{}"}, ScanCase{"empty", ""}, ScanCase{"only_blanks", " \n"},
-        ScanCase{"trailing_comma", R"({"layers": [{"id": 1, "name": "L"},]})"},
-        ScanCase{"missing_colon", R"({"layers" []})"}, ScanCase{"trailing_text", "{} x"},
-        ScanCase{"unclosed_object", R"({"layers": [{"id": 1)"}, ScanCase{"end_after_brace", "{"},
-        ScanCase{"end_after_key", R"({"layers")"}, ScanCase{"end_after_colon", "{\"layers\":\n "},
-        ScanCase{"end_after_comma_in_object", R"({"layers": [], )"},
-        ScanCase{"end_after_comma_in_list", R"({"layers": [{"id": 1, "name": "L"},)"},
-        ScanCase{"end_after_element", R"({"relativeOrigin": [1, 2)"},
-        ScanCase{"end_after_member", "{\"layers\": [{\"id\": 1\r\n"},
-        ScanCase{"end_deep_inside", R"({"items": [{"type": "other", "layer": )" + std::string(5000, '[')},
-        ScanCase{"deep_nesting",
-                 R"({"items": [{"type": "other", "layer": )" + std::string(200, '[') + std::string(200, ']') + "}]}"},
-        ScanCase{"semantic_error_before_syntax_error", R"({"layers": [{"id": 1, "colour": 2}], ]})"},
-        ScanCase{"duplicate_member", R"({"layers": [{"id": 1, "name": "L", "id": 2}]})"}),
+    Texts, DecodedTextTest,
+    ::testing::Values(TextCase{"plain", R"("U1")", "U1"},
+                      TextCase{"short_escapes", R"("a\"b\\c\/d\be\ff\ng\rh\ti")", "a\"b\\c/d\be\ff\ng\rh\ti"},
+                      TextCase{"escape_at_the_end", R"("U1\n")", "U1\n"},
+                      TextCase{"two_byte_escape", R"("R\u00e91")",
+                               "R\xc3\xa9"
+                               "1"},
+                      TextCase{"upper_case_hex", R"("\u20AC")", "\xe2\x82\xac"},
+                      TextCase{"surrogate_pair", R"("\ud83d\ude00")", "\xf0\x9f\x98\x80"},
+                      TextCase{"utf8_as_written", "\"R\xc3\xa9\xf0\x9f\x98\x80\"", "R\xc3\xa9\xf0\x9f\x98\x80"},
+                      TextCase{"delete_character", "\"a\x7f\"", "a\x7f"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
-// The example board cut short at every few bytes: the quick scanner words the end of the text as
-// the library does, whatever was open there.
-TEST(QuickScanTest, DescriptionsCutShortGiveTheSameMessage) {
-    std::ifstream file(CORVANE_SOURCE_DIR "/examples/demo.json", std::ios::binary);
-    const std::string demo((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(demo.empty());
-    for (std::size_t size = 0; size < demo.size(); size += 1 + size % 5) {
-        const std::string_view text = std::string_view(demo).substr(0, size);
-        ASSERT_EQ(Outcome(ParseDesignDescription, text), Outcome(ParseDesignDescriptionPlain, text))
-            << "cut at " << size;
+TEST(DesignLoaderTest, KeysWithEscapesAreTheKeysTheySpell) {
+    const Design design = ParseDesignDescription(
+        R"({"l\u0061yers": [{"\u0069d": 3, "name": "BOARD"}], "components": [{"refDes": "U1", "type": "T",)"
+        R"( "pattern": "P", "\u0061t": [1, 2]}]})",
+        "board.json");
+    ASSERT_EQ(design.layers.size(), 1u);
+    EXPECT_EQ(design.layers[0].id, 3);
+    EXPECT_EQ(design.components[0].origin.y, 2);
+    try {
+        ParseDesignDescription(R"({"layers": [{"id": 3, "name": "A", "\u0069d": 4}]})", "board.json");
+        FAIL() << "accepted";
+    } catch (const DesignError& e) {
+        EXPECT_EQ(std::string(e.what()), "board.json: layers[0].id: duplicate key");
     }
-}
-
-// The example board and many damaged copies of it: one byte removed, replaced or inserted, or a
-// piece repeated, at random places. Each gives the same design or message either way.
-TEST(QuickScanTest, DamagedDescriptionsGiveTheSameOutcome) {
-    std::ifstream file(CORVANE_SOURCE_DIR "/examples/demo.json", std::ios::binary);
-    const std::string demo((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(demo.empty());
-    EXPECT_EQ(Outcome(ParseDesignDescription, demo), Outcome(ParseDesignDescriptionPlain, demo));
-
-    const std::string bytes = "{}[],:\"\\-0123456789.eE tfnu\n\xc3\xa9\xff\x01";
-    std::mt19937 random(20011120);
-    int broken = 0;
-    for (int i = 0; i < 1500; ++i) {
-        std::string text = demo;
-        const std::size_t at = random() % text.size();
-        switch (random() % 4) {
-            case 0:
-                text.erase(at, 1);
-                break;
-            case 1:
-                text[at] = bytes[random() % bytes.size()];
-                break;
-            case 2:
-                text.insert(at, 1, bytes[random() % bytes.size()]);
-                break;
-            default:
-                text.insert(at, text.substr(random() % text.size(), 1 + random() % 40));
-                break;
-        }
-        const std::string quick = Outcome(ParseDesignDescription, text);
-        ASSERT_EQ(quick, Outcome(ParseDesignDescriptionPlain, text)) << "damaged copy " << i;
-        broken += quick.starts_with("error: ");
-    }
-    // Most damage breaks the description; some leaves it valid (a changed digit, a blank).
-    EXPECT_GT(broken, 750);
-    EXPECT_LT(broken, 1500);
 }
 
 }  // namespace

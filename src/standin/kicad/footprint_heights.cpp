@@ -13,6 +13,7 @@
 #include "base/number_text.h"
 #include "dbx/units.h"
 #include "standin/design_loader.h"
+#include "standin/load_design.h"
 
 namespace corvane {
 namespace {

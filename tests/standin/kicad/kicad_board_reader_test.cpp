@@ -18,6 +18,7 @@
 #include "collect/drilled_holes.h"
 #include "idf/board_file_writer.h"
 #include "standin/design_loader.h"
+#include "standin/load_design.h"
 #include "support/conversion_harness.h"
 
 namespace corvane {
