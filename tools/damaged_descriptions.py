@@ -14,6 +14,8 @@ import random
 import re
 import sys
 
+if len(sys.argv) not in (2, 3) or sys.argv[1].startswith("-"):
+    sys.exit("usage: tools/damaged_descriptions.py OUT_DIR [SOURCE.json]")
 out = sys.argv[1]
 source = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), "..", "examples", "demo.json")
 demo = open(source, "rb").read()
