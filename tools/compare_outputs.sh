@@ -8,8 +8,10 @@
 #          writes the design set into DIR: the bundled example, the seeds of the whole-run and
 #          loader fuzzers, KiCad's demo boards when installed, and generated designs of varied
 #          shape (BENCH_GEN: the corvane-bench-gen program, default build/bench/corvane-bench-gen)
-#        tools/compare_outputs.sh OLD_CLI NEW_CLI DIR
-#          compares the two programs on every design in DIR; exit 0 when all are identical
+#        tools/compare_outputs.sh [--once] OLD_CLI NEW_CLI PATH...
+#          compares the two programs on every design PATH names (a design, or a folder of them);
+#          exit 0 when all are identical. --once: the default options only, for thousands of
+#          damaged descriptions (tools/damaged_descriptions.py) where what matters is the message
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -49,7 +51,7 @@ run_one() {
     mkdir -p "$out/run" "$out/tables"
     cp "$design" "$out/run/"
     local status=0
-    (cd "$out/run" && SOURCE_DATE_EPOCH=1006265418 "$cli" "$(basename "$design")" --tables "$out/tables" "$@" \
+    (cd "$out/run" && SOURCE_DATE_EPOCH=1006265418 timeout 60 "$cli" "$(basename "$design")" --tables "$out/tables" "$@" \
         >"$out/stdout" 2>"$out/stderr") || status=$?
     echo "$status" >"$out/status"
     rm -f "$out/run/$(basename "$design")"
@@ -58,20 +60,23 @@ run_one() {
 }
 
 compare() {
-    local old=$1 new=$2 designs=$3
+    local old=$1 new=$2
+    shift 2
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
-    local -a optionSets=(
-        ""
-        "--units mil --origin relative --pin1 --min-hole 20"
-        "--units mil --thickness 31.5"
-    )
-    local count=0 differ=0 design set index
-    for design in "$designs"/*; do
+    local -a designs=()
+    local path
+    for path in "$@"; do
+        if [ -d "$path" ]; then
+            designs+=("$path"/*)
+        else
+            designs+=("$path")
+        fi
+    done
+    local count=0 differ=0 design set
+    for design in "${designs[@]}"; do
         [ -f "$design" ] || continue
-        index=0
         for set in "${optionSets[@]}"; do
-            index=$((index + 1))
             # shellcheck disable=SC2086
             run_one "$old" "$design" "$work/old" $set
             # shellcheck disable=SC2086
@@ -79,23 +84,35 @@ compare() {
             count=$((count + 1))
             if ! diff -r "$work/old" "$work/new" >"$work/diff" 2>&1; then
                 differ=$((differ + 1))
-                echo "DIFFERS: $(basename "$design") [${set:-defaults}]"
+                echo "DIFFERS: $design [${set:-defaults}]"
                 head -20 "$work/diff" | sed 's/^/  /'
             fi
             rm -rf "$work/old" "$work/new"
         done
     done
-    echo "$count runs ($(find "$designs" -maxdepth 1 -type f | wc -l) designs x ${#optionSets[@]} option sets): $differ differ"
+    echo "$count runs (${#optionSets[@]} option sets): $differ differ"
     [ "$differ" -eq 0 ]
 }
 
+optionSets=(
+    ""
+    "--units mil --origin relative --pin1 --min-hole 20"
+    "--units mil --thickness 31.5"
+)
+usage="usage: $0 [--once] OLD_CLI NEW_CLI PATH... | --gather DIR [BENCH_GEN]"
 case ${1:-} in
 --gather)
-    [ $# -ge 2 ] || { echo "usage: $0 --gather DIR [BENCH_GEN]" >&2; exit 2; }
+    [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }
     gather "$2" "${3:-}"
     ;;
 *)
-    [ $# -eq 3 ] || { echo "usage: $0 OLD_CLI NEW_CLI DIR | --gather DIR [BENCH_GEN]" >&2; exit 2; }
-    compare "$(realpath "$1")" "$(realpath "$2")" "$3"
+    if [ "${1:-}" = --once ]; then
+        optionSets=("")
+        shift
+    fi
+    [ $# -ge 3 ] || { echo "$usage" >&2; exit 2; }
+    old=$(realpath "$1") new=$(realpath "$2")
+    shift 2
+    compare "$old" "$new" "$@"
     ;;
 esac

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes damaged and hostile design descriptions into a folder, to compare what two builds of
-the loader say about them (tools/compare_loader_messages.sh).
+the loader say about them (tools/compare_outputs.sh --once).
 
     tools/damaged_descriptions.py OUT_DIR [SOURCE.json]
 
