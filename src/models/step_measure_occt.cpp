@@ -1,4 +1,4 @@
-// The STEP reader through OpenCASCADE. The highest point along a direction d is taken over the
+// The STEP module: reads a model through OpenCASCADE. The highest point along a direction d is taken over the
 // exact shape: the shape is placed in a frame whose Z axis is d / |d|, and the top of its optimal
 // bounding box there (from the surfaces themselves, not a triangulation, with no tolerance
 // added) is the largest d . v divided by |d|.
@@ -18,7 +18,7 @@
 #include <gp_Trsf.hxx>
 #include <new>
 
-#include "models/step_reader.h"
+#include "models/step_module.h"
 
 namespace corvane {
 namespace {
@@ -37,11 +37,8 @@ double HighestAlong(const TopoDS_Shape& shape, const std::array<double, 3>& d) {
     return zMax * length;
 }
 
-}  // namespace
-
-bool StepModelsSupported() { return true; }
-
-StepMaxima MeasureStepModel(const std::string& path, const std::vector<std::array<double, 3>>& directions) {
+// Reads the STEP file once and measures its shape along each direction.
+StepMaxima Measure(const std::string& path, const std::vector<std::array<double, 3>>& directions) {
     StepMaxima result;
     try {
         // OpenCASCADE's own progress and warning lines would land on the program's output.
@@ -77,4 +74,16 @@ StepMaxima MeasureStepModel(const std::string& path, const std::vector<std::arra
     return result;
 }
 
+}  // namespace
 }  // namespace corvane
+
+// The entry the programs look up by name (kStepMeasureEntryName).
+extern "C" __attribute__((visibility("default"))) void corvane_measure_step_model(
+    const std::string& path, const std::vector<std::array<double, 3>>& directions,
+    corvane::StepMaxima& result) noexcept {
+    try {
+        result = corvane::Measure(path, directions);
+    } catch (...) {
+        result = corvane::StepMaxima{{}, path + ": OpenCASCADE could not read it"};
+    }
+}
