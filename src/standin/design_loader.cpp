@@ -6,9 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "standin/description_events.h"
@@ -148,30 +149,11 @@ private:
     LastText* m_last;
 };
 
-// The memory of the parser's stack (8 bytes for every container open). The parser's own
-// allocator gives it a null pointer when memory runs out, which it does not check; this one
-// throws std::bad_alloc, which LoadDesign words as a file too large to load.
-struct ParserStackAllocator {
-    [[maybe_unused]] static constexpr bool kNeedFree = true;
-    void* Malloc(std::size_t size) {
-        if (size == 0) return nullptr;
-        void* memory = std::malloc(size);
-        if (!memory) throw std::bad_alloc();
-        return memory;
-    }
-    void* Realloc(void* memory, std::size_t, std::size_t size) {
-        if (size == 0) {
-            std::free(memory);
-            return nullptr;
-        }
-        void* moved = std::realloc(memory, size);
-        if (!moved) throw std::bad_alloc();
-        return moved;
-    }
-    static void Free(void* memory) { std::free(memory); }
-};
+// Names the parser's stack below (rapidjson::internal::Stack<ParserStack>); the parser hands
+// it to the stack and nothing else uses it.
+struct ParserStack {};
 
-using Parser = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, ParserStackAllocator>;
+using Parser = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, ParserStack>;
 
 // In place (texts without escapes are not copied), nesting of any depth on the parser's own stack,
 // numbers as their text (read by ReadJsonNumber). The stream checks the UTF-8 of texts
@@ -232,7 +214,8 @@ public:
         }
         return afterQuoted(LastEvent::Key, m_lastText.end);
     }
-    // The parser tells of a bracket before it steps over it.
+    // The parser tells of a bracket before it steps over it. The count of members at the end of
+    // a container is not used: the parser's stack keeps it for the innermost container only.
     bool StartObject() {
         m_events.start_object();
         m_open.push_back(true);
@@ -324,15 +307,105 @@ private:
 
 namespace rapidjson {
 namespace internal {
-// The parser's stack is empty (null) until its first push; its own check for room adds to that
-// null pointer. This one asks for room without pointer arithmetic on null.
+// The description parser's stack. The parser keeps two numbers of 4 bytes on it for every
+// container open: the state to go back to when the container closes, and its count of members
+// (pushed in that order, then the count changed through Top() and both popped at its end). Here
+// the innermost container keeps both; each of the containers around it keeps only its state, in
+// 1 bit, and gets its count back as 0: the events do not use the counts (ParserEvents::EndObject
+// and EndArray). So nesting costs a bit a level rather than 8 bytes. Anything else the parser keeps on a stack,
+// its copies of texts and numbers, which the in-place reading never makes, gets plain bytes.
+// Memory running out throws std::bad_alloc, which LoadDesign words as a file too large to load.
 template <>
-template <>
-inline void Stack<corvane::ParserStackAllocator>::Reserve<SizeType>(size_t count) {
-    if (stackTop_ == nullptr || static_cast<size_t>(stackEnd_ - stackTop_) < sizeof(SizeType) * count) {
-        Expand<SizeType>(count);
+class Stack<corvane::ParserStack> {
+public:
+    Stack(corvane::ParserStack*, size_t) {}
+
+    void Clear() {
+        m_window = 0;
+        m_outer = 0;
+        m_bytesUsed = 0;
     }
-}
+
+    template <typename T>
+    T* Push(size_t count = 1) {
+        if constexpr (std::is_same_v<T, SizeType>) {
+            RAPIDJSON_ASSERT(count == 1);
+            if (m_window == 2) {
+                keepOuterState(m_inner[0]);
+                m_window = 0;
+            }
+            return &m_inner[m_window++];
+        } else {
+            const size_t bytes = count * sizeof(T);
+            if (m_bytes.size() - m_bytesUsed < bytes) m_bytes.resize(m_bytesUsed + bytes);
+            m_bytesUsed += bytes;
+            return reinterpret_cast<T*>(m_bytes.data() + m_bytesUsed - bytes);
+        }
+    }
+
+    template <typename T>
+    T* Top() {
+        static_assert(std::is_same_v<T, SizeType>, "the parser reads only a container's count at the top");
+        if (m_window == 0) takeOuterBack();
+        return &m_inner[m_window - 1];
+    }
+
+    template <typename T>
+    T* Pop(size_t count) {
+        if constexpr (std::is_same_v<T, SizeType>) {
+            RAPIDJSON_ASSERT(count == 1);
+            if (m_window == 0) takeOuterBack();
+            return &m_inner[--m_window];
+        } else {
+            m_bytesUsed -= count * sizeof(T);
+            return reinterpret_cast<T*>(m_bytes.data() + m_bytesUsed);
+        }
+    }
+
+private:
+    // The parser keeps three states here: the start, for the outermost container, and an element
+    // or a member's value for the others. The outermost one's is kept as it is; the others are
+    // given a code of 1 bit as they first come.
+    void keepOuterState(SizeType state) {
+        if (m_outer++ == 0) {
+            m_outermost = state;
+            return;
+        }
+        size_t code = 0;
+        while (code < m_stateCount && m_states[code] != state) ++code;
+        if (code == m_stateCount) {
+            if (m_stateCount == m_states.size()) throw std::logic_error("the JSON parser keeps states unknown here");
+            m_states[m_stateCount++] = state;
+        }
+        const size_t bit = m_outer - 2;
+        if (bit / 8 == m_outerCodes.size()) m_outerCodes.push_back(0);
+        const auto mask = static_cast<std::uint8_t>(1u << bit % 8);
+        m_outerCodes[bit / 8] =
+            static_cast<std::uint8_t>(code ? m_outerCodes[bit / 8] | mask : m_outerCodes[bit / 8] & ~mask);
+    }
+    void takeOuterBack() {
+        RAPIDJSON_ASSERT(m_outer > 0);
+        --m_outer;
+        if (m_outer == 0) {
+            m_inner[0] = m_outermost;
+        } else {
+            const size_t bit = m_outer - 1;
+            m_inner[0] = m_states[(m_outerCodes[bit / 8] >> bit % 8) & 1u];
+        }
+        m_inner[1] = 0;
+        m_window = 2;
+    }
+
+    SizeType m_inner[2] = {0, 0};            // the innermost container's state and count
+    size_t m_window = 0;                     // how many of those are pushed
+    size_t m_outer = 0;                      // how many containers are around it
+    SizeType m_outermost = 0;                // the outermost one's state
+    std::vector<std::uint8_t> m_outerCodes;  // the others' states, 1 bit each
+    std::array<SizeType, 2> m_states{};      // the states by their codes
+    size_t m_stateCount = 0;
+    std::vector<char> m_bytes;  // any other use
+    size_t m_bytesUsed = 0;
+};
 }  // namespace internal
 
 // The parser may work on a copy of a description stream, which the compiler keeps in registers.
@@ -350,8 +423,8 @@ inline void SkipWhitespace(corvane::DescriptionStream& is) {
 // and written in place, so `os` is `is`).
 template <>
 template <>
-inline void GenericReader<UTF8<>, UTF8<>, corvane::ParserStackAllocator>::ScanCopyUnescapedString(
-    corvane::DescriptionStream& is, corvane::DescriptionStream&) {
+inline void GenericReader<UTF8<>, UTF8<>, corvane::ParserStack>::ScanCopyUnescapedString(corvane::DescriptionStream& is,
+                                                                                         corvane::DescriptionStream&) {
     is.copyPlainRun();
 }
 
@@ -360,7 +433,7 @@ inline void GenericReader<UTF8<>, UTF8<>, corvane::ParserStackAllocator>::ScanCo
 // an exponent that brings the number back into range), and the value is read from the text anyway.
 template <>
 template <>
-inline void GenericReader<UTF8<>, UTF8<>, corvane::ParserStackAllocator>::ParseNumber<
+inline void GenericReader<UTF8<>, UTF8<>, corvane::ParserStack>::ParseNumber<
     corvane::kParseFlags, corvane::DescriptionStream, corvane::ParserEvents>(corvane::DescriptionStream& is,
                                                                              corvane::ParserEvents& handler) {
     const char* begin = is.position();

@@ -174,8 +174,9 @@ TEST_F(CliProcess, DescriptionLargerThanMemoryIsRefusedByName) {
 #endif
 }
 
-// Nesting deeper than the memory there is for the parser's stack (8 bytes a level): the same
-// message, not a crash. (40 million levels take 320 MB of stack, from a 40 MB file.)
+// Nesting deeper than the memory left once the file is read (a bit a level for the parser, more
+// for a syntax message): the same message, not a crash. The program starts in less than 48 MiB
+// and needs about 70 MiB for this 40 MB file of 40 million levels.
 TEST_F(CliProcess, NestingDeeperThanMemoryIsRefusedByName) {
 #if defined(CORVANE_CLI_EMULATOR) || defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "a limit on the address space also limits the emulator or the sanitizer";
@@ -183,7 +184,7 @@ TEST_F(CliProcess, NestingDeeperThanMemoryIsRefusedByName) {
     WriteFile(m_folder / "design.json", R"({"components": [{"pads": )" + std::string(40'000'000, '['));
     const fs::path stderrPath = m_folder / "stderr.txt";
     WriteFile(stderrPath, "");
-    const pid_t pid = start("/dev/null", stderrPath.c_str(), rlim_t{256} << 20);
+    const pid_t pid = start("/dev/null", stderrPath.c_str(), rlim_t{56} << 20);
     ASSERT_GT(pid, 0);
     EXPECT_EQ(exitStatus(pid), 2);
     EXPECT_EQ(ReadFile(stderrPath),

@@ -37,6 +37,22 @@ std::string Repeated(const std::string& text, int times) {
     return out;
 }
 
+// Arrays and objects nested `levels` deep in turn, each followed by a sibling once it closes, so
+// that the parser goes back to every level it left: [{"a": [0, {"q": 2}], "z": [1]}, {"q": 2}].
+// From level `brokenLevel` outward (the outermost is level 0) the closing bracket is the other
+// one: no break when it is past the levels.
+std::string NestedContainers(int levels, int brokenLevel = -1) {
+    std::string text;
+    for (int level = 0; level < levels; ++level) text += level % 2 == 0 ? "[" : R"({"a": )";
+    text += "0";
+    for (int level = levels - 1; level >= 0; --level) {
+        const bool array = level % 2 == 0;
+        if (level == brokenLevel) return text + (array ? "}" : "]");
+        text += array ? R"(, {"q": 2}])" : R"(, "z": [1]})";
+    }
+    return text;
+}
+
 class BrokenDescriptionTest : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenDescriptionTest, StopsWithItsMessage) {
@@ -194,6 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "board.json: components[0].items[0].kind: missing, expected a 32-bit integer"},
         BrokenCase{"deep_nesting_where_a_pad_goes",
                    Components(R"(, "pads": )" + std::string(100000, '[') + std::string(100000, ']')),
+                   "board.json: components[0].pads[0]: expected an object"},
+        BrokenCase{"deep_containers_where_a_pad_goes", Components(R"(, "pads": [)" + NestedContainers(100001) + "]"),
                    "board.json: components[0].pads[0]: expected an object"},
         BrokenCase{"long_point", R"({"relativeOrigin": [1, 2)" + Repeated(", 3", 100000) + "]}",
                    "board.json: relativeOrigin: expected [x, y] with 32-bit integers"},
@@ -456,6 +474,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "board.json: relativeOrigin: expected [x, y] with 32-bit integers"},
         BrokenCase{"zero_with_a_large_exponent", R"({"layers": [{"id": 0e840, "name": "A"}]})",
                    "board.json: layers[0].id: expected a 32-bit integer"},
+        // The parser goes back to each container it left as it was: an object or an array.
+        BrokenCase{"array_closed_by_a_brace_after_deep_containers",
+                   Components(R"(, "pads": [)" + NestedContainers(1001, 500)),
+                   "board.json: line 1, column 9095: syntax error while parsing array - unexpected '}'; expected ']'"},
+        BrokenCase{"object_closed_by_a_bracket_after_deep_containers",
+                   Components(R"(, "pads": [)" + NestedContainers(1000, 499)),
+                   "board.json: line 1, column 9094: syntax error while parsing object - unexpected ']'; expected "
+                   "'}'"},
         BrokenCase{"refusal_before_syntax_error", R"({"layers": [{"id": 1, "colour": 2}], ]})",
                    "board.json: layers[0].colour: unknown key"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
