@@ -312,9 +312,10 @@ namespace internal {
 // (pushed in that order, then the count changed through Top() and both popped at its end). Here
 // the innermost container keeps both; each of the containers around it keeps only its state, in
 // 1 bit, and gets its count back as 0: the events do not use the counts (ParserEvents::EndObject
-// and EndArray). So nesting costs a bit a level rather than 8 bytes. Anything else the parser keeps on a stack,
-// its copies of texts and numbers, which the in-place reading never makes, gets plain bytes.
-// Memory running out throws std::bad_alloc, which LoadDesign words as a file too large to load.
+// and EndArray). So nesting costs a bit a level rather than 8 bytes. Anything else the parser
+// keeps on a stack, its copies of texts and numbers, which the in-place reading never makes, gets
+// plain bytes. Memory running out throws std::bad_alloc, which LoadDesign words as a file too
+// large to load.
 template <>
 class Stack<corvane::ParserStack> {
 public:
