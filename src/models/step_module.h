@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,5 +26,15 @@ inline constexpr char kStepMeasureEntryName[] = "corvane_measure_step_model";
 std::filesystem::path StepModulePath(const std::filesystem::path& program, const std::filesystem::path& buildTree,
                                      const std::filesystem::path& builtModule,
                                      const std::filesystem::path& fromProgram);
+
+// Measures the STEP file at `path` with `measure` in a child process, so that a file on which
+// OpenCASCADE crashes or loops ends that child, not the run: the child is stopped once `limit`
+// has passed, and either way the file gets an error naming it. The maxima come back bit for bit.
+StepMaxima MeasureInChild(StepMeasureEntry* measure, const std::string& path,
+                          const std::vector<std::array<double, 3>>& directions, std::chrono::milliseconds limit);
+
+// How long the reading of a STEP file of `bytes` may take before it is taken for a loop: 30 s,
+// and 2 s for every MiB (OpenCASCADE takes about 0.6 s a MB on the machines measured).
+std::chrono::milliseconds StepTimeLimit(std::uintmax_t bytes);
 
 }  // namespace corvane
