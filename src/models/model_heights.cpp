@@ -111,20 +111,21 @@ Resolution Resolve(const std::string& path) {
 
 using Direction = std::array<double, 3>;
 
-// The highest point along each direction of one model file, read now.
+// The highest point along each direction of a STEP model, as measured.
+CachedHeights HeightsOf(const StepMaxima& measured, const std::vector<Direction>& directions) {
+    CachedHeights heights;
+    heights.error = measured.error;
+    for (std::size_t i = 0; heights.error.empty() && i < directions.size(); ++i) {
+        heights.highest.push_back({directions[i], measured.maxima[i]});
+    }
+    return heights;
+}
+
+// The highest point along each direction of one VRML model file, read now.
 // `size` is the file's size when examined: a file that has grown since is read only that far
 // and then found malformed or refused.
-CachedHeights ReadModel(const std::string& path, std::uint64_t size, Format format,
-                        const std::vector<Direction>& directions) {
+CachedHeights ReadVrmlModel(const std::string& path, std::uint64_t size, const std::vector<Direction>& directions) {
     CachedHeights heights;
-    if (format == Format::step) {
-        const StepMaxima measured = MeasureStepModel(path, directions);
-        heights.error = measured.error;
-        for (std::size_t i = 0; heights.error.empty() && i < directions.size(); ++i) {
-            heights.highest.push_back({directions[i], measured.maxima[i]});
-        }
-        return heights;
-    }
     try {
         std::ifstream in(path, std::ios::binary);
         std::string text(static_cast<std::size_t>(std::min(size, kModelFileMaxBytes)), '\0');
@@ -154,6 +155,31 @@ const double* Find(const CachedHeights& heights, const Direction& d) {
         if (direction == d) return &highest;
     }
     return nullptr;
+}
+
+// One model file of a board: where its parts place it, and the heights known of it.
+struct FileWork {
+    std::string file;
+    std::vector<HeightDirection> placed;  // for each part that names it
+    std::optional<ModelFileStamp> stamp;
+    CachedHeights heights;
+};
+
+// Adds what a reading of the file gave to what the cache held, and keeps the whole in the cache:
+// an error replaces everything; otherwise the newest directions are kept, up to the cache's limit.
+void Absorb(FileWork& work, const CachedHeights& read, const HeightCache& cache) {
+    if (!read.error.empty()) {
+        work.heights = read;
+        cache.store(*work.stamp, work.heights);
+        return;
+    }
+    work.heights.highest.insert(work.heights.highest.end(), read.highest.begin(), read.highest.end());
+    CachedHeights kept = work.heights;
+    if (kept.highest.size() > kCachedDirectionsMax) {
+        kept.highest.erase(kept.highest.begin(),
+                           kept.highest.end() - static_cast<std::ptrdiff_t>(kCachedDirectionsMax));
+    }
+    cache.store(*work.stamp, kept);
 }
 
 }  // namespace
@@ -194,53 +220,61 @@ std::vector<ModelAnswer> MeasureModels(const std::vector<ModelRequest>& requests
         group.push_back(i);
     }
 
+    // What each file is asked for, and what the cache holds of it. The VRML models missing from
+    // the cache are read at once; the STEP ones are read together, side by side, after.
+    std::vector<FileWork> works;
+    std::vector<StepJob> stepJobs;
+    std::vector<std::size_t> stepWorks;
     for (const std::string& file : fileOrder) {
-        const std::vector<std::size_t>& members = byFile[file];
+        FileWork& work = works.emplace_back();
+        work.file = file;
         const Format format = FormatOf(file);
         const double unit = format == Format::vrml ? 2.54 : 1.0;
-        std::vector<HeightDirection> placed;
         std::vector<Direction> wanted;
-        for (const std::size_t i : members) {
-            placed.push_back(DirectionOf(requests[i].placement, unit));
-            if (std::find(wanted.begin(), wanted.end(), placed.back().along) == wanted.end()) {
-                wanted.push_back(placed.back().along);
+        for (const std::size_t i : byFile[file]) {
+            work.placed.push_back(DirectionOf(requests[i].placement, unit));
+            if (std::find(wanted.begin(), wanted.end(), work.placed.back().along) == wanted.end()) {
+                wanted.push_back(work.placed.back().along);
             }
         }
 
-        CachedHeights heights;
-        const std::optional<ModelFileStamp> stamp = StampOf(file);
-        if (!stamp) {
-            heights.error = file + ": cannot be examined";
-        } else if (stamp->size > kModelFileMaxBytes) {
-            heights.error = file + ": " + MebibytesText(stamp->size) + ", larger than the " +
-                            MebibytesText(kModelFileMaxBytes) + " a model may have";
+        work.stamp = StampOf(file);
+        if (!work.stamp) {
+            work.heights.error = file + ": cannot be examined";
+            continue;
+        }
+        if (work.stamp->size > kModelFileMaxBytes) {
+            work.heights.error = file + ": " + MebibytesText(work.stamp->size) + ", larger than the " +
+                                 MebibytesText(kModelFileMaxBytes) + " a model may have";
+            continue;
+        }
+        const std::optional<CachedHeights> cached = cache.load(*work.stamp);
+        std::vector<Direction> missing;
+        if (!cached || cached->error.empty()) {
+            for (const Direction& d : wanted) {
+                if (!cached || Find(*cached, d) == nullptr) missing.push_back(d);
+            }
+        }
+        if (cached) work.heights = *cached;
+        if (missing.empty()) continue;
+        if (options.onFileRead) options.onFileRead(file);
+        if (format == Format::step) {
+            stepJobs.push_back({file, missing});
+            stepWorks.push_back(works.size() - 1);
         } else {
-            const std::optional<CachedHeights> cached = cache.load(*stamp);
-            std::vector<Direction> missing;
-            if (!cached || cached->error.empty()) {
-                for (const Direction& d : wanted) {
-                    if (!cached || Find(*cached, d) == nullptr) missing.push_back(d);
-                }
-            }
-            if (cached) heights = *cached;
-            if (!missing.empty()) {
-                if (options.onFileRead) options.onFileRead(file);
-                const CachedHeights read = ReadModel(file, stamp->size, format, missing);
-                if (!read.error.empty()) {
-                    heights = read;
-                    cache.store(*stamp, heights);
-                } else {
-                    heights.highest.insert(heights.highest.end(), read.highest.begin(), read.highest.end());
-                    CachedHeights kept = heights;
-                    if (kept.highest.size() > kCachedDirectionsMax) {
-                        kept.highest.erase(kept.highest.begin(),
-                                           kept.highest.end() - static_cast<std::ptrdiff_t>(kCachedDirectionsMax));
-                    }
-                    cache.store(*stamp, kept);
-                }
-            }
+            Absorb(work, ReadVrmlModel(file, work.stamp->size, missing), cache);
         }
+    }
+    const std::vector<StepMaxima> measured = MeasureStepModels(stepJobs);
+    for (std::size_t j = 0; j < stepJobs.size(); ++j) {
+        Absorb(works[stepWorks[j]], HeightsOf(measured[j], stepJobs[j].directions), cache);
+    }
 
+    for (const FileWork& work : works) {
+        const std::string& file = work.file;
+        const std::vector<std::size_t>& members = byFile[file];
+        const CachedHeights& heights = work.heights;
+        const std::vector<HeightDirection>& placed = work.placed;
         for (std::size_t k = 0; k < members.size(); ++k) {
             ModelAnswer& answer = answers[members[k]];
             answer.fileUsed = file;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -27,11 +28,12 @@ std::filesystem::path StepModulePath(const std::filesystem::path& program, const
                                      const std::filesystem::path& builtModule,
                                      const std::filesystem::path& fromProgram);
 
-// Measures the STEP file at `path` with `measure` in a child process, so that a file on which
-// OpenCASCADE crashes or loops ends that child, not the run: the child is stopped once `limit`
-// has passed, and either way the file gets an error naming it. The maxima come back bit for bit.
-StepMaxima MeasureInChild(StepMeasureEntry* measure, const std::string& path,
-                          const std::vector<std::array<double, 3>>& directions, std::chrono::milliseconds limit);
+// Measures each job's STEP file with `measure` in a child process of its own, up to `atOnce` at a
+// time, so that a file on which OpenCASCADE crashes or loops ends its child, not the run: a child
+// is stopped once its job's limit has passed, and either way the file gets an error naming it.
+// The maxima come back bit for bit, an answer for each job in their order.
+std::vector<StepMaxima> MeasureInChildren(StepMeasureEntry* measure, const std::vector<StepJob>& jobs,
+                                          const std::vector<std::chrono::milliseconds>& limits, std::size_t atOnce);
 
 // How long the reading of a STEP file of `bytes` may take before it is taken for a loop: 30 s,
 // and 2 s for every MiB (OpenCASCADE takes about 0.6 s a MB on the machines measured).

@@ -17,7 +17,15 @@ struct StepMaxima {
     std::string error;
 };
 
-// Reads the STEP file once and measures its shape along each direction.
-StepMaxima MeasureStepModel(const std::string& path, const std::vector<std::array<double, 3>>& directions);
+// A STEP file to read, and the directions to measure its shape along.
+struct StepJob {
+    std::string path;
+    std::vector<std::array<double, 3>> directions;
+};
+
+// Reads each STEP file once and measures its shape along its directions, an answer for each job
+// in their order. The files are read side by side, as many at a time as the machine has
+// processors.
+std::vector<StepMaxima> MeasureStepModels(const std::vector<StepJob>& jobs);
 
 }  // namespace corvane

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "models/step_module.h"
 #include "models/step_reader.h"
@@ -82,39 +83,14 @@ bool WriteAll(int fd, std::string_view bytes) {
     _exit(WriteAll(answer, Encode(measured)) ? 0 : 1);
 }
 
-// The child's answer: complete once the child has closed its end; not when `limit` passed first
-// (or the waiting failed).
-struct Answer {
-    bool complete = false;
-    bool late = false;
+// A child at work on one job: the end of the pipe it answers through, and what came so far.
+struct Child {
+    std::size_t job = 0;
+    pid_t pid = -1;
+    int answer = -1;
+    std::chrono::steady_clock::time_point deadline;
     std::string bytes;
 };
-
-Answer ReadAnswer(int fd, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    Answer answer;
-    char buffer[4096];
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            answer.late = true;
-            return answer;
-        }
-        pollfd wait{fd, POLLIN, 0};
-        const int ready = poll(&wait, 1, static_cast<int>(std::min<long long>(left.count(), 60'000)));
-        if (ready < 0 && errno != EINTR) return answer;
-        if (ready <= 0) continue;
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return answer;
-        if (got == 0) {
-            answer.complete = true;
-            return answer;
-        }
-        answer.bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-}
 
 int WaitFor(pid_t child) {
     int status = 0;
@@ -123,45 +99,105 @@ int WaitFor(pid_t child) {
     return status;
 }
 
-}  // namespace
+std::string NotStarted(const std::string& path, int error) {
+    return path + ": not read, no process could be started for it (" + std::strerror(error) + ")";
+}
 
-StepMaxima MeasureInChild(StepMeasureEntry* measure, const std::string& path,
-                          const std::vector<std::array<double, 3>>& directions, std::chrono::milliseconds limit) {
+// Starts the child for `job`; an error for the job's file when none can be started.
+std::optional<std::string> Start(Child& child, StepMeasureEntry* measure, const StepJob& job) {
     int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
-        return StepMaxima{{}, path + ": not read, no process could be started for it (" + std::strerror(errno) + ")"};
-    }
-    const pid_t child = fork();
-    if (child == 0) {
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return NotStarted(job.path, errno);
+    child.pid = fork();
+    if (child.pid == 0) {
         close(pipeEnds[0]);
-        RunChild(measure, pipeEnds[1], path, directions);
+        RunChild(measure, pipeEnds[1], job.path, job.directions);
     }
     const int forkError = errno;
     close(pipeEnds[1]);
-    if (child < 0) {
+    if (child.pid < 0) {
         close(pipeEnds[0]);
-        return StepMaxima{{},
-                          path + ": not read, no process could be started for it (" + std::strerror(forkError) + ")"};
+        return NotStarted(job.path, forkError);
     }
-    const Answer answer = ReadAnswer(pipeEnds[0], limit);
-    close(pipeEnds[0]);
-    if (!answer.complete) {
-        kill(child, SIGKILL);
-        WaitFor(child);
-        if (!answer.late) return StepMaxima{{}, path + ": OpenCASCADE's answer on it could not be read"};
+    child.answer = pipeEnds[0];
+    return std::nullopt;
+}
+
+enum class Ending { Answered, Late, Unread };
+
+// The answer of a child that has ended its work, or been stopped: it is waited for either way.
+StepMaxima Conclude(Child& child, Ending ending, const StepJob& job, std::chrono::milliseconds limit) {
+    close(child.answer);
+    if (ending != Ending::Answered) {
+        kill(child.pid, SIGKILL);
+        WaitFor(child.pid);
+        if (ending == Ending::Unread)
+            return StepMaxima{{}, job.path + ": OpenCASCADE's answer on it could not be read"};
         return StepMaxima{{},
-                          path + ": OpenCASCADE took more than " + std::to_string((limit.count() + 999) / 1000) +
+                          job.path + ": OpenCASCADE took more than " + std::to_string((limit.count() + 999) / 1000) +
                               " s over it and was stopped"};
     }
-    const int status = WaitFor(child);
+    const int status = WaitFor(child.pid);
     if (WIFSIGNALED(status)) {
-        return StepMaxima{{}, path + ": OpenCASCADE ended abnormally on it (" + strsignal(WTERMSIG(status)) + ")"};
+        return StepMaxima{{}, job.path + ": OpenCASCADE ended abnormally on it (" + strsignal(WTERMSIG(status)) + ")"};
     }
-    std::optional<StepMaxima> measured = Decode(answer.bytes, directions.size());
+    std::optional<StepMaxima> measured = Decode(child.bytes, job.directions.size());
     if (!measured || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return StepMaxima{{}, path + ": OpenCASCADE ended on it without an answer"};
+        return StepMaxima{{}, job.path + ": OpenCASCADE ended on it without an answer"};
     }
     return *measured;
+}
+
+}  // namespace
+
+std::vector<StepMaxima> MeasureInChildren(StepMeasureEntry* measure, const std::vector<StepJob>& jobs,
+                                          const std::vector<std::chrono::milliseconds>& limits, std::size_t atOnce) {
+    std::vector<StepMaxima> answers(jobs.size());
+    std::vector<Child> running;
+    std::size_t next = 0;
+    char buffer[4096];
+    while (next < jobs.size() || !running.empty()) {
+        while (running.size() < std::max<std::size_t>(atOnce, 1) && next < jobs.size()) {
+            Child child;
+            child.job = next++;
+            if (std::optional<std::string> error = Start(child, measure, jobs[child.job])) {
+                answers[child.job].error = *error;
+                continue;
+            }
+            child.deadline = std::chrono::steady_clock::now() + limits[child.job];
+            running.push_back(std::move(child));
+        }
+        if (running.empty()) continue;
+
+        std::vector<pollfd> waits;
+        auto first = running.front().deadline;
+        for (const Child& child : running) {
+            waits.push_back({child.answer, POLLIN, 0});
+            first = std::min(first, child.deadline);
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(first - std::chrono::steady_clock::now());
+        const int ready =
+            poll(waits.data(), waits.size(), static_cast<int>(std::clamp<long long>(left.count(), 0, 60'000)));
+        const bool waitFailed = ready < 0 && errno != EINTR;
+        const auto now = std::chrono::steady_clock::now();
+
+        for (std::size_t i = running.size(); i-- > 0;) {
+            Child& child = running[i];
+            std::optional<Ending> ending;
+            if (waitFailed) {
+                ending = Ending::Unread;
+            } else if (ready > 0 && waits[i].revents != 0) {
+                const ssize_t got = read(child.answer, buffer, sizeof buffer);
+                if (got > 0) child.bytes.append(buffer, static_cast<std::size_t>(got));
+                if (got == 0) ending = Ending::Answered;
+                if (got < 0 && errno != EINTR) ending = Ending::Unread;
+            }
+            if (!ending && now >= child.deadline) ending = Ending::Late;
+            if (!ending) continue;
+            answers[child.job] = Conclude(child, *ending, jobs[child.job], limits[child.job]);
+            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    return answers;
 }
 
 std::chrono::milliseconds StepTimeLimit(std::uintmax_t bytes) {
@@ -179,15 +215,25 @@ std::filesystem::path StepModulePath(const std::filesystem::path& program, const
 
 bool StepModelsSupported() { return true; }
 
-StepMaxima MeasureStepModel(const std::string& path, const std::vector<std::array<double, 3>>& directions) {
+std::vector<StepMaxima> MeasureStepModels(const std::vector<StepJob>& jobs) {
+    if (jobs.empty()) return {};
     static const LoadedModule module = LoadStepModule();
     if (!module.measure) {
-        return StepMaxima{
-            {}, path + ": STEP models cannot be read, the module that reads them did not load (" + module.error + ")"};
+        std::vector<StepMaxima> answers;
+        for (const StepJob& job : jobs) {
+            answers.push_back({{},
+                               job.path + ": STEP models cannot be read, the module that reads them did not load (" +
+                                   module.error + ")"});
+        }
+        return answers;
     }
-    std::error_code sizeError;
-    const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
-    return MeasureInChild(module.measure, path, directions, StepTimeLimit(sizeError ? 0 : bytes));
+    std::vector<std::chrono::milliseconds> limits;
+    for (const StepJob& job : jobs) {
+        std::error_code sizeError;
+        const std::uintmax_t bytes = std::filesystem::file_size(job.path, sizeError);
+        limits.push_back(StepTimeLimit(sizeError ? 0 : bytes));
+    }
+    return MeasureInChildren(module.measure, jobs, limits, std::thread::hardware_concurrency());
 }
 
 }  // namespace corvane

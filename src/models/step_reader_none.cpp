@@ -5,8 +5,12 @@ namespace corvane {
 
 bool StepModelsSupported() { return false; }
 
-StepMaxima MeasureStepModel(const std::string& path, const std::vector<std::array<double, 3>>&) {
-    return StepMaxima{{}, path + ": this build reads no STEP models (it was built without OpenCASCADE)"};
+std::vector<StepMaxima> MeasureStepModels(const std::vector<StepJob>& jobs) {
+    std::vector<StepMaxima> answers;
+    for (const StepJob& job : jobs) {
+        answers.push_back({{}, job.path + ": this build reads no STEP models (it was built without OpenCASCADE)"});
+    }
+    return answers;
 }
 
 }  // namespace corvane

@@ -40,55 +40,65 @@ TEST(StepModulePath, BuildTreeOrBesideTheInstalledProgram) {
     }
 }
 
-// Stand-ins for the module's entry, each doing what OpenCASCADE might do with a file.
+// A stand-in for the module's entry that does, for each file, what OpenCASCADE might do with it.
 using Directions = std::vector<std::array<double, 3>>;
 
-void Answers(const std::string&, const Directions& directions, StepMaxima& result) {
-    const double values[] = {1.27, -0.0, std::numeric_limits<double>::denorm_min(), std::nextafter(2.54, 3.0)};
-    result.maxima.assign(values, values + directions.size());
-}
-void Refuses(const std::string& path, const Directions&, StepMaxima& result) {
-    result.error = path + ": the STEP file holds no shape";
-}
-void Aborts(const std::string&, const Directions&, StepMaxima&) { std::abort(); }
-void EndsWithoutAnswer(const std::string&, const Directions&, StepMaxima&) { _exit(0); }
-void Loops(const std::string&, const Directions&, StepMaxima&) {
-    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+const double kMaxima[] = {1.27, -0.0, std::numeric_limits<double>::denorm_min(), std::nextafter(2.54, 3.0)};
+
+void Pretend(const std::string& path, const Directions& directions, StepMaxima& result) {
+    if (path == "answers.step") {
+        result.maxima.assign(kMaxima, kMaxima + directions.size());
+    } else if (path == "refuses.step") {
+        result.error = path + ": the STEP file holds no shape";
+    } else if (path == "aborts.step") {
+        std::abort();
+    } else if (path == "ends_without_answer.step") {
+        _exit(0);
+    } else {
+        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
 }
 
 struct ChildCase {
-    const char* name;
-    StepMeasureEntry* entry;
+    const char* file;
     std::string error;  // empty: the maxima come back
     std::chrono::milliseconds limit = std::chrono::seconds(20);
 };
 
-// Whatever happens to the child, the run goes on with an answer or an error naming the file.
-TEST(StepMeasureInChild, AnswersBitForBitOrNamesTheFileWhateverTheChildDoes) {
+// Whatever happens to a child, the run goes on with an answer for each file, in their order, or an
+// error naming the file; two children at a time, so one that loops does not hold the others up.
+TEST(StepMeasureInChildren, AnswersBitForBitOrNamesTheFileWhateverTheChildDoes) {
     const Directions directions = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}};
     const ChildCase cases[] = {
-        {"answers", Answers, ""},
-        {"refuses", Refuses, "m.step: the STEP file holds no shape"},
-        {"aborts", Aborts, "m.step: OpenCASCADE ended abnormally on it (Aborted)"},
-        {"ends_without_answer", EndsWithoutAnswer, "m.step: OpenCASCADE ended on it without an answer"},
-        {"loops", Loops, "m.step: OpenCASCADE took more than 1 s over it and was stopped",
+        {"loops.step", "loops.step: OpenCASCADE took more than 1 s over it and was stopped",
          std::chrono::milliseconds(300)},
+        {"answers.step", ""},
+        {"refuses.step", "refuses.step: the STEP file holds no shape"},
+        {"aborts.step", "aborts.step: OpenCASCADE ended abnormally on it (Aborted)"},
+        {"ends_without_answer.step", "ends_without_answer.step: OpenCASCADE ended on it without an answer"},
+        {"answers.step", ""},
     };
+    std::vector<StepJob> jobs;
+    std::vector<std::chrono::milliseconds> limits;
     for (const ChildCase& c : cases) {
-        const auto start = std::chrono::steady_clock::now();
-        const StepMaxima measured = MeasureInChild(c.entry, "m.step", directions, c.limit);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.name;
-        EXPECT_EQ(measured.error, c.error) << c.name;
+        jobs.push_back({c.file, directions});
+        limits.push_back(c.limit);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<StepMaxima> answers = MeasureInChildren(Pretend, jobs, limits, 2);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    ASSERT_EQ(answers.size(), std::size(cases));
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        const ChildCase& c = cases[i];
+        EXPECT_EQ(answers[i].error, c.error) << i << " " << c.file;
         if (!c.error.empty()) {
-            EXPECT_TRUE(measured.maxima.empty()) << c.name;
+            EXPECT_TRUE(answers[i].maxima.empty()) << i << " " << c.file;
             continue;
         }
-        StepMaxima expected;
-        Answers("", directions, expected);
-        ASSERT_EQ(measured.maxima.size(), expected.maxima.size()) << c.name;
-        for (std::size_t i = 0; i < expected.maxima.size(); ++i) {
-            EXPECT_EQ(std::signbit(measured.maxima[i]), std::signbit(expected.maxima[i])) << c.name << " " << i;
-            EXPECT_EQ(measured.maxima[i], expected.maxima[i]) << c.name << " " << i;
+        ASSERT_EQ(answers[i].maxima.size(), directions.size()) << i;
+        for (std::size_t k = 0; k < directions.size(); ++k) {
+            EXPECT_EQ(std::signbit(answers[i].maxima[k]), std::signbit(kMaxima[k])) << i << " " << k;
+            EXPECT_EQ(answers[i].maxima[k], kMaxima[k]) << i << " " << k;
         }
     }
 }
