@@ -25,7 +25,7 @@ struct StepJob {
 
 // Reads each STEP file once and measures its shape along its directions, an answer for each job
 // in their order. The files are read side by side, as many at a time as the machine has
-// processors.
+// processors, up to 8.
 std::vector<StepMaxima> MeasureStepModels(const std::vector<StepJob>& jobs);
 
 }  // namespace corvane

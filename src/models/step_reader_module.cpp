@@ -233,7 +233,10 @@ std::vector<StepMaxima> MeasureStepModels(const std::vector<StepJob>& jobs) {
         const std::uintmax_t bytes = std::filesystem::file_size(job.path, sizeError);
         limits.push_back(StepTimeLimit(sizeError ? 0 : bytes));
     }
-    return MeasureInChildren(module.measure, jobs, limits, std::thread::hardware_concurrency());
+    // One reading of a large file can take hundreds of MB: a machine of many processors still
+    // reads at most 8 at a time.
+    const std::size_t atOnce = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    return MeasureInChildren(module.measure, jobs, limits, atOnce);
 }
 
 }  // namespace corvane
