@@ -259,7 +259,7 @@ std::vector<ModelAnswer> MeasureModels(const std::vector<ModelRequest>& requests
         if (missing.empty()) continue;
         if (options.onFileRead) options.onFileRead(file);
         if (format == Format::step) {
-            stepJobs.push_back({file, missing});
+            stepJobs.push_back({file, missing, work.stamp->size});
             stepWorks.push_back(works.size() - 1);
         } else {
             Absorb(work, ReadVrmlModel(file, work.stamp->size, missing), cache);

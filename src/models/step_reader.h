@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,12 @@ struct StepMaxima {
     std::string error;
 };
 
-// A STEP file to read, and the directions to measure its shape along.
+// A STEP file to read, and the directions to measure its shape along. Its size when examined
+// sets how long its reading may take.
 struct StepJob {
     std::string path;
     std::vector<std::array<double, 3>> directions;
+    std::uint64_t bytes = 0;
 };
 
 // Reads each STEP file once and measures its shape along its directions, an answer for each job

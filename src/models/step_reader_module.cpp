@@ -228,11 +228,7 @@ std::vector<StepMaxima> MeasureStepModels(const std::vector<StepJob>& jobs) {
         return answers;
     }
     std::vector<std::chrono::milliseconds> limits;
-    for (const StepJob& job : jobs) {
-        std::error_code sizeError;
-        const std::uintmax_t bytes = std::filesystem::file_size(job.path, sizeError);
-        limits.push_back(StepTimeLimit(sizeError ? 0 : bytes));
-    }
+    for (const StepJob& job : jobs) limits.push_back(StepTimeLimit(job.bytes));
     // One reading of a large file can take hundreds of MB: a machine of many processors still
     // reads at most 8 at a time.
     const std::size_t atOnce = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);

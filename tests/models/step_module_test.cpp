@@ -81,7 +81,7 @@ TEST(StepMeasureInChildren, AnswersBitForBitOrNamesTheFileWhateverTheChildDoes) 
     std::vector<StepJob> jobs;
     std::vector<std::chrono::milliseconds> limits;
     for (const ChildCase& c : cases) {
-        jobs.push_back({c.file, directions});
+        jobs.push_back({c.file, directions, 0});
         limits.push_back(c.limit);
     }
     const auto start = std::chrono::steady_clock::now();
