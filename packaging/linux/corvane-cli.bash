@@ -10,6 +10,7 @@ _corvane_cli() {
         --origin) mapfile -t COMPREPLY < <(compgen -W 'absolute relative' -- "$cur"); return ;;
         --answer) mapfile -t COMPREPLY < <(compgen -W 'yes no' -- "$cur"); return ;;
         --check-format) mapfile -t COMPREPLY < <(compgen -W 'text json' -- "$cur"); return ;;
+        --outlines) mapfile -t COMPREPLY < <(compgen -W 'models drawings' -- "$cur"); return ;;
         --tables) mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
         --preview) _corvane_files 'svg'; return ;;
         --heights) _corvane_files 'csv|txt|tsv'; return ;;
@@ -18,8 +19,8 @@ _corvane_cli() {
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '--units --origin --thickness --min-hole --pin1 --answer --select
-            --tables --check --check-format --preview --model-path --heights --heights-report --help
-            --version' -- "$cur")
+            --tables --check --check-format --preview --model-path --heights --outlines --heights-report
+            --help --version' -- "$cur")
         return
     fi
     # Design files: KiCad boards and design descriptions.

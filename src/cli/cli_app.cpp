@@ -201,6 +201,7 @@ ExitStatus RunCli(const CliOptions& options, CliEnvironment& environment, const 
     request.selected = options.select;
     request.heights.modelPaths = options.modelPaths;
     request.heights.heightsTablePath = options.heightsTable.value_or("");
+    request.heights.outlinesFromModels = options.outlinesFromModels;
     request.files = &environment.files;
     request.clock = environment.clock;
     CliStartReporter startReporter(environment.err);

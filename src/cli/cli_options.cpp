@@ -116,6 +116,11 @@ const std::vector<Option<CliOptions>>& CliOptionTable() {
          .needs = "a file name",
          .emptyIsMissing = true,
          .take = [](CliOptions& o, Value v) { o.heightsTable = v; }},
+        {.name = "--outlines",
+         .choices = "models|drawings",
+         .help = "KiCad boards: library outlines from the bodies of the 3D models\n"
+                 "that give heights (default), or from the footprints' drawings",
+         .take = [](CliOptions& o, Value v) { o.outlinesFromModels = v == "models"; }},
         {.name = "--heights-report",
          .valueName = "FILE.csv",
          .help = "KiCad boards: write where each footprint's height came from",

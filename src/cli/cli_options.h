@@ -29,6 +29,7 @@ struct CliOptions {
     std::vector<std::pair<std::string, std::string>> modelPaths;
     std::optional<std::string> heightsTable;   // --heights FILE (KiCad boards only)
     std::optional<std::string> heightsReport;  // --heights-report FILE.csv (KiCad boards only)
+    bool outlinesFromModels = true;            // --outlines models|drawings (KiCad boards only)
     bool help = false;                         // --help
     bool version = false;                      // --version
 };

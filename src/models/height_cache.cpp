@@ -20,7 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kHeader = "corvane model heights 1";
+// The first line names the version of the file's contents: a file of another version is not
+// believed (version 1 was written before the VRML reader knew Switch, LOD, Inline and the like,
+// so its answers may be wrong now).
+constexpr const char* kHeader = "corvane model heights 2";
 constexpr std::size_t kCacheFileMax = 1 << 20;
 
 std::uint64_t Fnv1a(const std::string& text) {
@@ -160,6 +163,7 @@ std::string HeightCache::encode(const ModelFileStamp& stamp, const CachedHeights
     std::string text = std::string(kHeader) + "\npath " + stamp.path + "\nsize " + std::to_string(stamp.size) +
                        "\nmodified " + std::to_string(stamp.modified) + "\n";
     if (!heights.error.empty()) text += "error " + OneLine(heights.error) + "\n";
+    if (!heights.note.empty()) text += "note " + OneLine(heights.note) + "\n";
     for (const auto& [direction, highest] : heights.highest) {
         text += "highest " + Hex(Bits(direction[0])) + " " + Hex(Bits(direction[1])) + " " + Hex(Bits(direction[2])) +
                 " " + Hex(Bits(highest)) + "\n";
@@ -183,6 +187,11 @@ std::optional<CachedHeights> HeightCache::decode(const std::string& text, const 
         if (line.rfind("error ", 0) == 0 && heights.error.empty() && heights.highest.empty()) {
             heights.error = line.substr(6);
             if (heights.error.empty()) return std::nullopt;
+            continue;
+        }
+        if (line.rfind("note ", 0) == 0 && heights.note.empty() && heights.highest.empty()) {
+            heights.note = line.substr(5);
+            if (heights.note.empty()) return std::nullopt;
             continue;
         }
         if (line.rfind("highest ", 0) != 0 || line.size() != 8 + 4 * 17 - 1 || !heights.error.empty()) {

@@ -23,7 +23,8 @@ struct ModelFileStamp {
 };
 
 struct CachedHeights {
-    std::string error;                                              // the model cannot be read: why
+    std::string error;  // the model cannot be read: why
+    std::string note;   // what a person should know of a model that was read, such as nodes passed over
     std::vector<std::pair<std::array<double, 3>, double>> highest;  // direction, highest point along it
 };
 

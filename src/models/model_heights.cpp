@@ -150,17 +150,18 @@ CachedHeights ReadVrmlModel(const std::string& path, std::uint64_t size, const s
     return heights;
 }
 
-const double* Find(const CachedHeights& heights, const Direction& d) {
-    for (const auto& [direction, highest] : heights.highest) {
-        if (direction == d) return &highest;
-    }
-    return nullptr;
+// The highest point along each direction that the heights hold, to look up.
+std::map<Direction, double> HighestByDirection(const CachedHeights& heights) {
+    std::map<Direction, double> byDirection;
+    for (const auto& [direction, highest] : heights.highest) byDirection[direction] = highest;
+    return byDirection;
 }
 
 // One model file of a board: where its parts place it, and the heights known of it.
 struct FileWork {
     std::string file;
     std::vector<HeightDirection> placed;  // for each part that names it
+    std::vector<BodyDirections> bodies;   // for each part that names it
     std::optional<ModelFileStamp> stamp;
     CachedHeights heights;
 };
@@ -180,6 +181,24 @@ void Absorb(FileWork& work, const CachedHeights& read, const HeightCache& cache)
                            kept.highest.end() - static_cast<std::ptrdiff_t>(kCachedDirectionsMax));
     }
     cache.store(*work.stamp, kept);
+}
+
+// The answer for one part from the highest points along its directions; false when one of them
+// was not measured.
+template <typename HighestAlong>
+bool MeasureAnswer(const HeightDirection& placed, const BodyDirections& body, const HighestAlong& highestAlong,
+                   ModelAnswer& answer) {
+    const double* up = highestAlong(placed.along);
+    if (up == nullptr) return false;
+    for (std::size_t k = 0; k < kBodyDirectionCount; ++k) {
+        const double* reach = highestAlong(body.along[k]);
+        if (reach == nullptr) return false;
+        answer.reachMm[k] = body.offsetMm[k] + *reach;
+    }
+    const double top = placed.offsetMm + *up;
+    answer.outcome = top > 0 ? ModelOutcome::height : ModelOutcome::insideBoard;
+    answer.heightMm = top > 0 ? top : 0.0;
+    return true;
 }
 
 }  // namespace
@@ -230,12 +249,17 @@ std::vector<ModelAnswer> MeasureModels(const std::vector<ModelRequest>& requests
         work.file = file;
         const Format format = FormatOf(file);
         const double unit = format == Format::vrml ? 2.54 : 1.0;
+        // Each part asks for its height and its body: the directions of all, each once.
         std::vector<Direction> wanted;
+        std::set<Direction> asked;
+        const auto want = [&](const Direction& d) {
+            if (asked.insert(d).second) wanted.push_back(d);
+        };
         for (const std::size_t i : byFile[file]) {
             work.placed.push_back(DirectionOf(requests[i].placement, unit));
-            if (std::find(wanted.begin(), wanted.end(), work.placed.back().along) == wanted.end()) {
-                wanted.push_back(work.placed.back().along);
-            }
+            work.bodies.push_back(BodyDirectionsOf(requests[i].placement, unit));
+            want(work.placed.back().along);
+            for (const Direction& d : work.bodies.back().along) want(d);
         }
 
         work.stamp = StampOf(file);
@@ -251,8 +275,10 @@ std::vector<ModelAnswer> MeasureModels(const std::vector<ModelRequest>& requests
         const std::optional<CachedHeights> cached = cache.load(*work.stamp);
         std::vector<Direction> missing;
         if (!cached || cached->error.empty()) {
+            const std::map<Direction, double> known =
+                cached ? HighestByDirection(*cached) : std::map<Direction, double>{};
             for (const Direction& d : wanted) {
-                if (!cached || Find(*cached, d) == nullptr) missing.push_back(d);
+                if (known.find(d) == known.end()) missing.push_back(d);
             }
         }
         if (cached) work.heights = *cached;
@@ -274,7 +300,12 @@ std::vector<ModelAnswer> MeasureModels(const std::vector<ModelRequest>& requests
         const std::string& file = work.file;
         const std::vector<std::size_t>& members = byFile[file];
         const CachedHeights& heights = work.heights;
-        const std::vector<HeightDirection>& placed = work.placed;
+        if (heights.error.empty() && !heights.note.empty()) notice("note " + file, heights.note);
+        const std::map<Direction, double> highest = HighestByDirection(heights);
+        const auto highestAlong = [&highest](const Direction& d) -> const double* {
+            const auto found = highest.find(d);
+            return found == highest.end() ? nullptr : &found->second;
+        };
         for (std::size_t k = 0; k < members.size(); ++k) {
             ModelAnswer& answer = answers[members[k]];
             answer.fileUsed = file;
@@ -284,16 +315,11 @@ std::vector<ModelAnswer> MeasureModels(const std::vector<ModelRequest>& requests
                 notice(file, heights.error);
                 continue;
             }
-            const double* highest = Find(heights, placed[k].along);
-            assert(highest != nullptr);  // every direction wanted was cached or read
-            if (highest == nullptr) {
+            if (!MeasureAnswer(work.placed[k], work.bodies[k], highestAlong, answer)) {
+                assert(false);  // every direction wanted was cached or read
                 answer.outcome = ModelOutcome::unreadable;
                 answer.detail = file + ": no height was measured";
-                continue;
             }
-            const double top = placed[k].offsetMm + *highest;
-            answer.outcome = top > 0 ? ModelOutcome::height : ModelOutcome::insideBoard;
-            answer.heightMm = top > 0 ? top : 0.0;
         }
     }
     return answers;

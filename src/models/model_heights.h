@@ -2,6 +2,8 @@
 // placed as KiCad places it, and measured as its highest point above the surface the part sits on.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,9 +33,18 @@ enum class ModelOutcome {
     unsupported,  // a STEP-only model in a build without OpenCASCADE (detail says so)
 };
 
+// The directions in the board's plane along which a model's body is measured: the k-th at
+// k * 22.5 degrees counter-clockwise from +X in the footprint's frame (X to the right, Y up on
+// the screen, as KiCad's 3D view shows a footprint).
+inline constexpr std::size_t kBodyDirectionCount = 16;
+
 struct ModelAnswer {
     ModelOutcome outcome = ModelOutcome::notFound;
     double heightMm = 0;
+    // With a height or insideBoard: how far the placed model reaches along each body direction,
+    // in millimetres from the footprint's origin. reachMm[0], [4], [8] and [12] are the right,
+    // back, left and front of its box, the last two negated.
+    std::array<double, kBodyDirectionCount> reachMm{};
     std::string fileUsed;  // the file actually read (may be the other extension), empty when none
     std::string detail;    // for notFound/unreadable/unsupported: a message a person can act on
 };

@@ -129,7 +129,27 @@ enum class NoModelHeight : std::uint8_t {
     modelsNotRead,     // the program reads no models
 };
 
-// One footprint's height and its source, for the heights report.
+// Where the library outline of a KiCad board's footprint comes from: the bodies of its 3D models
+// seen from above, or its own drawing (silk screen and pads).
+enum class OutlineSource : std::uint8_t { drawing, model };
+
+// A footprint's outline as a box in its own frame, in millimetres, with Y up on the screen (as
+// KiCad's 3D view shows the footprint).
+struct OutlineBox {
+    double left = 0;
+    double right = 0;
+    double front = 0;  // the lowest Y
+    double back = 0;   // the highest Y
+    // Round seen from above: the outline is the circle about the box's centre whose diameter is
+    // the box's larger side.
+    bool round = false;
+
+    double width() const { return right - left; }
+    double depth() const { return back - front; }
+    double diameter() const { return width() > depth() ? width() : depth(); }
+};
+
+// One footprint's height and outline and their sources, for the heights report.
 struct ComponentHeightRecord {
     std::uint32_t component = 0;     // in Design::components
     std::string footprint;           // the footprint's whole name as the board gives it
@@ -139,6 +159,10 @@ struct ComponentHeightRecord {
     // The field ("Height=1.8 mm"), the model file read, the table's line ("heights.csv line 4"),
     // or why there is none ("no model named", "model not found: <file>", ...).
     std::string detail;
+    OutlineSource outlineSource = OutlineSource::drawing;
+    // From models: the box of their bodies (round or not). From the drawing: the box of its
+    // points and of the pads' centres as the board reader gathers them (never round).
+    OutlineBox outline;
 };
 
 // The status that an operation answers at once, leaving its record as it was.

@@ -2,6 +2,7 @@
 // may be wrong.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -165,20 +166,28 @@ TEST_P(DamagedCacheTest, IsNotBelieved) {
 }
 
 // The cache file's text with one line's value replaced, its checksum made to match again.
+// The cache file `text` written anew with the key's field changed and a height of 99 straight
+// up; every other direction it holds is kept, so that a run asks for nothing more.
 std::string Reforged(const std::string& text, const std::string& key, const std::string& value) {
+    ModelFileStamp written;
     ModelFileStamp stamp;
-    CachedHeights heights;
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
         const std::string word = line.substr(0, line.find(' '));
         const std::string rest = line.substr(line.find(' ') + 1);
         const std::string field = word == key ? value : rest;
-        if (word == "path") stamp.path = field;
-        if (word == "size") stamp.size = std::stoull(field);
-        if (word == "modified") stamp.modified = std::stoll(field);
+        if (word == "path") stamp.path = field, written.path = rest;
+        if (word == "size") stamp.size = std::stoull(field), written.size = std::stoull(rest);
+        if (word == "modified") stamp.modified = std::stoll(field), written.modified = std::stoll(rest);
     }
-    heights.highest.push_back({{0, 0, 2.54}, 99});
+    CachedHeights heights = HeightCache::decode(text, written).value_or(CachedHeights{});
+    const std::array<double, 3> up = {0, 0, 2.54};
+    bool forged = false;
+    for (auto& [direction, highest] : heights.highest) {
+        if (direction == up) highest = 99, forged = true;
+    }
+    if (!forged) heights.highest.push_back({up, 99});
     return HeightCache::encode(stamp, heights);
 }
 

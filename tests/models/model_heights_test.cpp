@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -119,6 +120,85 @@ INSTANTIATE_TEST_SUITE_P(
                           // Scale acts before the turns, the offset after them.
                           PlacementCase{"scale_turn_and_offset", Placement({7, 7, 1}, {2, 1, 1}, {90, 90, 0}), 8.62},
                           PlacementCase{"scale_y_turned_up", Placement({0, 0, 0}, {1, 2, 1}, {90, 0, 0}), 5.08})),
+    [](const auto& named) { return std::string(std::get<0>(named.param) + 1) + "_" + std::get<1>(named.param).name; });
+
+// --- The body seen from above: one table, the box as VRML and as STEP ----------------------------
+
+struct BodyCase {
+    const char* name;
+    ModelPlacement placement;
+    double left, right, front, back;  // the placed box in the footprint's frame, Y up on the screen
+};
+
+class BodyTest : public ::testing::TestWithParam<std::tuple<const char*, BodyCase>> {};
+
+// The reach along (cos a, sin a) of the box's corners placed as KiCad places a model: scaled,
+// turned about X, Y and Z by the negated angles, then offset.
+double CornerReach(const ModelPlacement& placement, double degrees) {
+    const auto turn = [](double& u, double& v, double angleDegrees) {
+        const double a = -angleDegrees * std::numbers::pi / 180;
+        const double turnedU = std::cos(a) * u - std::sin(a) * v;
+        v = std::sin(a) * u + std::cos(a) * v;
+        u = turnedU;
+    };
+    double reach = -HUGE_VAL;
+    for (int corner = 0; corner < 8; ++corner) {
+        double p[3] = {kBox[corner & 1 ? 3 : 0] * 2.54, kBox[corner & 2 ? 4 : 1] * 2.54,
+                       kBox[corner & 4 ? 5 : 2] * 2.54};
+        for (int i = 0; i < 3; ++i) p[i] *= placement.scale[i];
+        turn(p[1], p[2], placement.rotateDegrees[0]);
+        turn(p[2], p[0], placement.rotateDegrees[1]);
+        turn(p[0], p[1], placement.rotateDegrees[2]);
+        for (int i = 0; i < 3; ++i) p[i] += placement.offsetMm[i];
+        const double a = degrees * std::numbers::pi / 180;
+        reach = std::max(reach, std::cos(a) * p[0] + std::sin(a) * p[1]);
+    }
+    return reach;
+}
+
+TEST_P(BodyTest, ReachIsThatOfThePlacedCorners) {
+    const std::string extension = std::get<0>(GetParam());
+    const BodyCase& c = std::get<1>(GetParam());
+    ScratchFolder folder("body");
+    const std::string path = folder.file("box" + extension);
+    WriteBox(path);
+    const std::vector<ModelAnswer> answers = MeasureModels({{path, c.placement}}, {});
+    ASSERT_NE(answers[0].outcome, ModelOutcome::unreadable) << answers[0].detail;
+    const double tolerance = extension == ".wrl" ? 1e-9 : 1e-6;
+    // The box, as written in the table.
+    EXPECT_NEAR(answers[0].reachMm[0], c.right, tolerance);
+    EXPECT_NEAR(answers[0].reachMm[4], c.back, tolerance);
+    EXPECT_NEAR(-answers[0].reachMm[8], c.left, tolerance);
+    EXPECT_NEAR(-answers[0].reachMm[12], c.front, tolerance);
+    // Every direction, against the corners placed one by one.
+    for (std::size_t k = 0; k < kBodyDirectionCount; ++k) {
+        EXPECT_NEAR(answers[0].reachMm[k], CornerReach(c.placement, 22.5 * static_cast<double>(k)), tolerance) << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Box, BodyTest,
+    ::testing::Combine(
+        kFormats, ::testing::Values(
+                      BodyCase{"as_placed", Placement({0, 0, 0}, {1, 1, 1}, {0, 0, 0}), -1.27, 3.81, -2.54, 5.08},
+                      // The offset moves the body as KiCad's 3D view shows it: +Y up on the screen.
+                      BodyCase{"offset", Placement({5, -3, 2}, {1, 1, 1}, {0, 0, 0}), 3.73, 8.81, -5.54, 2.08},
+                      // KiCad turns by the negated angle: +90 about Z takes +X down the screen, +Y right.
+                      BodyCase{"rotate_z_90", Placement({0, 0, 0}, {1, 1, 1}, {0, 0, 90}), -2.54, 5.08, -3.81, 1.27},
+                      BodyCase{"rotate_z_30", Placement({0, 0, 0}, {1, 1, 1}, {0, 0, 30}),
+                               -CornerReach(Placement({0, 0, 0}, {1, 1, 1}, {0, 0, 30}), 180),
+                               CornerReach(Placement({0, 0, 0}, {1, 1, 1}, {0, 0, 30}), 0),
+                               -CornerReach(Placement({0, 0, 0}, {1, 1, 1}, {0, 0, 30}), 270),
+                               CornerReach(Placement({0, 0, 0}, {1, 1, 1}, {0, 0, 30}), 90)},
+                      // A part standing up, as KiCad's through-hole models are turned: +90 about X lays +Z along +Y.
+                      BodyCase{"rotate_x_90", Placement({0, 0, 0}, {1, 1, 1}, {90, 0, 0}), -1.27, 3.81, 0, 1.27},
+                      BodyCase{"rotate_y_90", Placement({0, 0, 0}, {1, 1, 1}, {0, 90, 0}), -1.27, 0, -2.54, 5.08},
+                      BodyCase{"scaled", Placement({0, 0, 0}, {2, 0.5, 3}, {0, 0, 0}), -2.54, 7.62, -1.27, 2.54},
+                      BodyCase{"everything", Placement({1, 2, 3}, {2, 1, 1}, {90, 90, 45}),
+                               -CornerReach(Placement({1, 2, 3}, {2, 1, 1}, {90, 90, 45}), 180),
+                               CornerReach(Placement({1, 2, 3}, {2, 1, 1}, {90, 90, 45}), 0),
+                               -CornerReach(Placement({1, 2, 3}, {2, 1, 1}, {90, 90, 45}), 270),
+                               CornerReach(Placement({1, 2, 3}, {2, 1, 1}, {90, 90, 45}), 90)})),
     [](const auto& named) { return std::string(std::get<0>(named.param) + 1) + "_" + std::get<1>(named.param).name; });
 
 // --- Which file answers -------------------------------------------------------------------------
@@ -268,6 +348,18 @@ TEST_P(StepCylinderTest, HeightIsThatOfTheExactSurface) {
     const std::vector<ModelAnswer> answers = MeasureModels({{folder.file("c.step"), GetParam().placement}}, {});
     ASSERT_EQ(answers[0].outcome, ModelOutcome::height) << answers[0].detail;
     EXPECT_NEAR(answers[0].heightMm, GetParam().heightMm, 1e-4);
+}
+
+TEST(StepBody, ACylinderReachesItsRadiusAcrossTheBoardInEveryDirection) {
+    ScratchFolder folder("cylinder-body");
+    testing::WriteStepCylinder(folder.file("c.step"), 1.0, 3.0);
+    const std::vector<ModelAnswer> answers =
+        MeasureModels({{folder.file("c.step"), Placement({0.5, -0.25, 0}, {1, 1, 1}, {0, 0, 17})}}, {});
+    ASSERT_EQ(answers[0].outcome, ModelOutcome::height) << answers[0].detail;
+    for (std::size_t k = 0; k < kBodyDirectionCount; ++k) {
+        const double a = 22.5 * static_cast<double>(k) * std::numbers::pi / 180;
+        EXPECT_NEAR(answers[0].reachMm[k], 1 + 0.5 * std::cos(a) - 0.25 * std::sin(a), 1e-6) << k;
+    }
 }
 
 // A cylinder of radius 1 and height 3 tilted by t about X reaches 3 cos t + sin t: the top

@@ -32,14 +32,21 @@ class CommandTest(unittest.TestCase):
         cases = [
             # Mil unless chosen otherwise: MCAD readers take the inch mode's values as thousandths.
             ("defaults", logic.ExportOptions(),
-             ["cli", "b.kicad_pcb", "--units", "mil", "--origin", "absolute", "--min-hole", "93"]),
+             ["cli", "b.kicad_pcb", "--units", "mil", "--origin", "absolute", "--min-hole", "93", "--outlines",
+              "models"]),
             ("inch_chosen", logic.ExportOptions(units="inch"),
-             ["cli", "b.kicad_pcb", "--units", "inch", "--origin", "absolute", "--min-hole", "93"]),
+             ["cli", "b.kicad_pcb", "--units", "inch", "--origin", "absolute", "--min-hole", "93", "--outlines",
+              "models"]),
             ("mil_relative_pin1", logic.ExportOptions("mil", "relative", "12.5", True),
-             ["cli", "b.kicad_pcb", "--units", "mil", "--origin", "relative", "--min-hole", "12.5", "--pin1"]),
+             ["cli", "b.kicad_pcb", "--units", "mil", "--origin", "relative", "--min-hole", "12.5", "--outlines",
+              "models", "--pin1"]),
+            ("outlines_from_drawings", logic.ExportOptions(outlines="drawings"),
+             ["cli", "b.kicad_pcb", "--units", "mil", "--origin", "absolute", "--min-hole", "93", "--outlines",
+              "drawings"]),
             # The program checks the text as the window does: it is passed as typed.
             ("hole_text_as_typed", logic.ExportOptions(min_hole="9a"),
-             ["cli", "b.kicad_pcb", "--units", "mil", "--origin", "absolute", "--min-hole", "9a"]),
+             ["cli", "b.kicad_pcb", "--units", "mil", "--origin", "absolute", "--min-hole", "9a", "--outlines",
+              "models"]),
         ]
         for name, options, expected in cases:
             with self.subTest(name):
@@ -48,6 +55,8 @@ class CommandTest(unittest.TestCase):
     def test_unknown_choice_is_a_bug(self):
         with self.assertRaises(ValueError):
             logic.build_command("cli", "b.kicad_pcb", logic.ExportOptions(units="mm"))
+        with self.assertRaises(ValueError):
+            logic.build_command("cli", "b.kicad_pcb", logic.ExportOptions(outlines="boxes"))
 
 
 class FindProgramTest(unittest.TestCase):

@@ -7,7 +7,11 @@ box. This is an independent check of corvane-cli's heights: nothing here shares 
 usage: /usr/bin/python3 model_heights.py BOARD.kicad_pcb OUT.json
 
 OUT.json: {"REF": {"heightMm": H or null, "source": "model" | "inside" | "no model" |
-"not found" | "vrml only", "model": path}} for every footprint. A VRML model is measured through
+"not found" | "vrml only", "model": path, "body": [left, right, front, back] or null,
+"pads": [[x, y], ...]}} for every footprint. The body is the box, seen from above, of the models
+that stand above the board, in the footprint's own frame as if it were on the top side
+(millimetres, Y up on the screen, as KiCad's 3D view shows it); the pads are the centres of the
+footprint's pads other than fiducials in the same frame. A VRML model is measured through
 its STEP twin (KiCad's library ships both with the same shape); one without a twin is "vrml only".
 """
 
@@ -74,7 +78,8 @@ def placement_matrix(model):
 _shapes = {}
 
 
-def model_top(path, model):
+def placed_box(path, model):
+    """The optimal bounding box of the model's exact shape, placed in the footprint's frame."""
     if path not in _shapes:
         _shapes[path] = Part.read(path)
     shape = _shapes[path].copy()
@@ -84,11 +89,20 @@ def model_top(path, model):
     else:
         shape = shape.transformGeometry(matrix)
     # The box of the geometry itself, without tolerances.
-    return shape.optimalBoundingBox().ZMax
+    return shape.optimalBoundingBox()
+
+
+def pad_centres(footprint):
+    """The centres of the pads other than fiducials, as if the footprint were on the top side:
+    KiCad keeps a bottom footprint's own coordinates mirrored in Y."""
+    fiducials = (pcbnew.PAD_PROP_FIDUCIAL_GLBL, pcbnew.PAD_PROP_FIDUCIAL_LOCAL)
+    sign = 1 if footprint.IsFlipped() else -1
+    return [[pad.GetPos0().x / 1e6, sign * pad.GetPos0().y / 1e6] for pad in footprint.Pads()
+            if pad.GetProperty() not in fiducials]
 
 
 def footprint_height(footprint, board_folder):
-    tops, reasons, used = [], [], []
+    boxes, reasons, used = [], [], []
     for model in footprint.Models():
         if not model.m_Show or model.m_Opacity == 0:
             continue
@@ -99,11 +113,19 @@ def footprint_height(footprint, board_folder):
             reasons.append("vrml only" if os.path.isfile(stem + ".wrl") else "not found")
             continue
         used.append(step)
-        tops.append(model_top(step, model))
-    if tops:
-        top = max(tops)
-        return {"heightMm": top if top > 0 else None, "source": "model" if top > 0 else "inside", "model": used[0]}
-    return {"heightMm": None, "source": reasons[0] if reasons else "no model", "model": ""}
+        boxes.append(placed_box(step, model))
+    pads = pad_centres(footprint)
+    if boxes:
+        top = max(box.ZMax for box in boxes)
+        standing = [box for box in boxes if box.ZMax > 0]
+        body = None
+        if standing:
+            body = [min(b.XMin for b in standing), max(b.XMax for b in standing),
+                    min(b.YMin for b in standing), max(b.YMax for b in standing)]
+        return {"heightMm": top if top > 0 else None, "source": "model" if top > 0 else "inside", "model": used[0],
+                "body": body, "pads": pads}
+    return {"heightMm": None, "source": reasons[0] if reasons else "no model", "model": "", "body": None,
+            "pads": pads}
 
 
 def main():

@@ -70,6 +70,9 @@ struct KicadHeightOptions {
     ModelMeasurer measureModels;
     // Where variables and KiCad's configuration folder are looked up; empty: the process's.
     EnvironmentLookup environment;
+    // --outlines: each footprint's library outline from the bodies of the models that give it a
+    // height (true), or from its own drawing (false).
+    bool outlinesFromModels = true;
 };
 
 // --- Height fields ----------------------------------------------------------------------------

@@ -222,4 +222,9 @@ bool OutlineSpan::spansArea() const {
     return m_any && m_max.x - m_min.x >= kAreaSpanNanometres && m_max.y - m_min.y >= kAreaSpanNanometres;
 }
 
+std::optional<std::pair<KicadPoint, KicadPoint>> OutlineSpan::box() const {
+    if (!m_any) return std::nullopt;
+    return std::pair{m_min, m_max};
+}
+
 }  // namespace corvane

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "standin/design.h"
@@ -61,6 +62,8 @@ public:
     void addShape(const Shape& shape);
     // True when the points cover at least 0.01 mm in both directions.
     bool spansArea() const;
+    // The lowest and the highest X and Y of the points, nothing before the first point.
+    std::optional<std::pair<KicadPoint, KicadPoint>> box() const;
 
 private:
     bool m_any = false;

@@ -9,7 +9,8 @@ from . import export_logic as logic
 
 
 class OptionsDialog(wx.Dialog):
-    """Units, origin, minimum hole and pin 1, as the Corvane window offers them."""
+    """Units, origin, minimum hole and pin 1, as the Corvane window offers them, and where the
+    parts' outlines come from."""
 
     def __init__(self, parent, options: logic.ExportOptions):
         super().__init__(parent, title=logic.PLUGIN_NAME)
@@ -20,6 +21,9 @@ class OptionsDialog(wx.Dialog):
         self._min_hole = wx.TextCtrl(self, value=options.min_hole)
         self._pin1 = wx.CheckBox(self, label="Process pin #1 holes (for references)")
         self._pin1.SetValue(options.pin1)
+        self._outlines = wx.RadioBox(self, label="Part outlines",
+                                     choices=["From the 3D models' bodies", "From the footprints' drawings"])
+        self._outlines.SetSelection(1 if options.outlines == "drawings" else 0)
 
         hole = wx.BoxSizer(wx.HORIZONTAL)
         hole.Add(wx.StaticText(self, label="Minimum hole diameter to process:"), 0,
@@ -27,7 +31,7 @@ class OptionsDialog(wx.Dialog):
         hole.Add(self._min_hole, 0, wx.RIGHT, 6)
         hole.Add(wx.StaticText(self, label="mil"), 0, wx.ALIGN_CENTER_VERTICAL)
         column = wx.BoxSizer(wx.VERTICAL)
-        for item in (self._units, self._origin, hole, self._pin1):
+        for item in (self._units, self._origin, hole, self._pin1, self._outlines):
             column.Add(item, 0, wx.EXPAND | wx.ALL, 6)
         column.Add(self.CreateStdDialogButtonSizer(wx.OK | wx.CANCEL), 0, wx.EXPAND | wx.ALL, 6)
         self.SetSizerAndFit(column)
@@ -35,7 +39,8 @@ class OptionsDialog(wx.Dialog):
     def options(self) -> logic.ExportOptions:
         return logic.ExportOptions(units="mil" if self._units.GetSelection() == 1 else "inch",
                                    origin="relative" if self._origin.GetSelection() == 1 else "absolute",
-                                   min_hole=self._min_hole.GetValue().strip(), pin1=self._pin1.GetValue())
+                                   min_hole=self._min_hole.GetValue().strip(), pin1=self._pin1.GetValue(),
+                                   outlines="drawings" if self._outlines.GetSelection() == 1 else "models")
 
 
 class CorvaneIdfExport(pcbnew.ActionPlugin):

@@ -32,6 +32,9 @@ class ExportOptions:
     origin: str = "absolute"  # absolute | relative
     min_hole: str = "93"  # mils, as typed
     pin1: bool = False
+    # Library outlines from the bodies of the 3D models that give the heights, or from the
+    # footprints' drawings.
+    outlines: str = "models"  # models | drawings
 
 
 @dataclass
@@ -81,8 +84,10 @@ def build_command(program: str, board_path: str, options: ExportOptions) -> List
         raise ValueError(f"units: {options.units}")
     if options.origin not in ("absolute", "relative"):
         raise ValueError(f"origin: {options.origin}")
+    if options.outlines not in ("models", "drawings"):
+        raise ValueError(f"outlines: {options.outlines}")
     command = [program, board_path, "--units", options.units, "--origin", options.origin,
-               "--min-hole", options.min_hole]
+               "--min-hole", options.min_hole, "--outlines", options.outlines]
     if options.pin1:
         command.append("--pin1")
     return command
