@@ -1,10 +1,11 @@
 // The STEP reader of a build with OpenCASCADE: the module that reads STEP models is loaded when
 // the first one is measured (step_module.h says why), and stays loaded for the run; each file is
-// measured in a child process of its own.
+// measured in a child process of its own, within an address space limit.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,10 +13,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
 #include "models/step_module.h"
 #include "models/step_reader.h"
@@ -42,7 +43,10 @@ LoadedModule LoadStepModule() {
     return {measure, {}};
 }
 
-// What the child sends back: "E" and the error, or "M" and the maxima's bytes.
+// What the child sends back: "E" and the error, "M" and the maxima's bytes, or kNeedsMore when it
+// failed for want of address space.
+constexpr std::string_view kNeedsMore = "N";
+
 std::string Encode(const StepMaxima& measured) {
     if (!measured.error.empty()) return "E" + measured.error;
     std::string bytes = "M";
@@ -69,18 +73,105 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// What a reader child's handlers need to know: set in the child after the fork, never used in the
+// parent.
+struct ReaderChild {
+    std::uint64_t limitBytes = 0;
+    int answer = -1;
+};
+ReaderChild readerChild;
+volatile std::sig_atomic_t allocationRefused = 0;
+// The stack the child's crash handler runs on, since the child's own may be what ran out.
+alignas(16) char crashHandlerStack[64 * 1024];
+
+// A size of /proc/self/status (`key` such as "\nVmPeak:") in bytes, 0 when it cannot be read. Only
+// open, read, close and string functions, so that a signal handler may call it.
+std::uint64_t ProcessStatusBytes(const char* key) {
+    char text[4096];
+    const int status = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (status < 0) return 0;
+    std::size_t size = 0;
+    while (size < sizeof text - 1) {
+        const ssize_t got = read(status, text + size, sizeof text - 1 - size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        size += static_cast<std::size_t>(got);
+    }
+    close(status);
+    text[size] = '\0';
+    const char* at = strstr(text, key);
+    if (at == nullptr) return 0;
+    at += strlen(key);
+    while (*at == ' ' || *at == '\t') ++at;
+    std::uint64_t kibibytes = 0;
+    for (; *at >= '0' && *at <= '9'; ++at) kibibytes = kibibytes * 10 + static_cast<std::uint64_t>(*at - '0');
+    return kibibytes * 1024;
+}
+
+// The child's failure came from want of memory: an allocation was refused, or it came near its limit.
+bool OutOfAddressSpace() {
+    return allocationRefused != 0 || NearAddressSpaceLimit(ProcessStatusBytes("\nVmPeak:"), readerChild.limitBytes);
+}
+
+void RefuseAllocation() {
+    allocationRefused = 1;
+    throw std::bad_alloc();
+}
+
+// A crash or abort of the child: when it came from want of memory, the parent is told so before the
+// child dies of it (the handler is reset on entry, so the signal raised again ends the child).
+void OnCrash(int signal) {
+    if (OutOfAddressSpace()) (void)!write(readerChild.answer, kNeedsMore.data(), kNeedsMore.size());
+    raise(signal);
+}
+
+// Holds the child to `limitBytes` of address space and watches for the failures that follow from it.
+void LimitAddressSpace(std::uint64_t limitBytes, int answer) {
+    readerChild = {limitBytes, answer};
+    std::set_new_handler(RefuseAllocation);
+    stack_t stack{};
+    stack.ss_sp = crashHandlerStack;
+    stack.ss_size = sizeof crashHandlerStack;
+    sigaltstack(&stack, nullptr);
+    struct sigaction onCrash {};
+    onCrash.sa_handler = OnCrash;
+    onCrash.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    sigemptyset(&onCrash.sa_mask);
+    for (const int signal : {SIGSEGV, SIGBUS, SIGABRT}) sigaction(signal, &onCrash, nullptr);
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(limitBytes);
+    setrlimit(RLIMIT_AS, &limit);
+}
+
 // The child: measures, answers and ends without running the parent's exit handlers or flushing
 // its buffers. The parent's signal handlers (which remove its temporary files) are not its own.
+// The module is already loaded (by the parent), so the limit is set before anything is read; a
+// child that starts with more address space than its limit (the parent's, inherited) reads nothing.
 [[noreturn]] void RunChild(StepMeasureEntry* measure, int answer, const std::string& path,
-                           const std::vector<std::array<double, 3>>& directions) {
+                           const std::vector<std::array<double, 3>>& directions, std::uint64_t limitBytes) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(signal, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    StepMaxima measured;
-    measure(path, directions, measured);
-    _exit(WriteAll(answer, Encode(measured)) ? 0 : 1);
+    LimitAddressSpace(limitBytes, answer);
+    if (ProcessStatusBytes("\nVmSize:") >= limitBytes) _exit(WriteAll(answer, kNeedsMore) ? 0 : 1);
+    try {
+        StepMaxima measured;
+        measure(path, directions, measured);
+        if (!measured.error.empty() && OutOfAddressSpace()) _exit(WriteAll(answer, kNeedsMore) ? 0 : 1);
+        _exit(WriteAll(answer, Encode(measured)) ? 0 : 1);
+    } catch (...) {
+        _exit(OutOfAddressSpace() && WriteAll(answer, kNeedsMore) ? 0 : 1);
+    }
+}
+
+// The address space a child may have: `wanted`, or less when this process is held to less.
+std::uint64_t AddressSpaceLimitWithin(std::uint64_t wanted) {
+    rlimit own{};
+    if (getrlimit(RLIMIT_AS, &own) != 0 || own.rlim_cur == RLIM_INFINITY) return wanted;
+    return std::min<std::uint64_t>(wanted, own.rlim_cur);
 }
 
 // A child at work on one job: the end of the pipe it answers through, and what came so far.
@@ -92,9 +183,10 @@ struct Child {
     std::string bytes;
 };
 
-int WaitFor(pid_t child) {
+// The child's status once it has ended, and what it used (`usage`).
+int WaitFor(pid_t child, rusage& usage) {
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     return status;
 }
@@ -104,13 +196,14 @@ std::string NotStarted(const std::string& path, int error) {
 }
 
 // Starts the child for `job`; an error for the job's file when none can be started.
-std::optional<std::string> Start(Child& child, StepMeasureEntry* measure, const StepJob& job) {
+std::optional<std::string> Start(Child& child, StepMeasureEntry* measure, const StepJob& job,
+                                 std::uint64_t limitBytes) {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) return NotStarted(job.path, errno);
     child.pid = fork();
     if (child.pid == 0) {
         close(pipeEnds[0]);
-        RunChild(measure, pipeEnds[1], job.path, job.directions);
+        RunChild(measure, pipeEnds[1], job.path, job.directions, limitBytes);
     }
     const int forkError = errno;
     close(pipeEnds[1]);
@@ -124,19 +217,27 @@ std::optional<std::string> Start(Child& child, StepMeasureEntry* measure, const 
 
 enum class Ending { Answered, Late, Unread };
 
-// The answer of a child that has ended its work, or been stopped: it is waited for either way.
-StepMaxima Conclude(Child& child, Ending ending, const StepJob& job, std::chrono::milliseconds limit) {
+// The answer of a child that has ended its work, or been stopped: it is waited for either way. A
+// child that said it wanted memory, or was killed with its resident memory (which its address space
+// holds) near the limit, needs more than the limit.
+StepMaxima Conclude(Child& child, Ending ending, const StepJob& job, const StepReaderLimits& limits) {
     close(child.answer);
+    rusage usage{};
     if (ending != Ending::Answered) {
         kill(child.pid, SIGKILL);
-        WaitFor(child.pid);
+        WaitFor(child.pid, usage);
         if (ending == Ending::Unread)
             return StepMaxima{{}, job.path + ": OpenCASCADE's answer on it could not be read"};
         return StepMaxima{{},
-                          job.path + ": OpenCASCADE took more than " + std::to_string((limit.count() + 999) / 1000) +
-                              " s over it and was stopped"};
+                          job.path + ": OpenCASCADE took more than " +
+                              std::to_string((limits.time.count() + 999) / 1000) + " s over it and was stopped"};
     }
-    const int status = WaitFor(child.pid);
+    const int status = WaitFor(child.pid, usage);
+    const std::uint64_t residentPeakBytes = static_cast<std::uint64_t>(std::max(usage.ru_maxrss, 0L)) * 1024;
+    if (child.bytes == kNeedsMore ||
+        (WIFSIGNALED(status) && NearAddressSpaceLimit(residentPeakBytes, limits.addressSpaceBytes))) {
+        return StepMaxima{{}, NeedsMoreMemoryError(job.path, limits.addressSpaceBytes)};
+    }
     if (WIFSIGNALED(status)) {
         return StepMaxima{{}, job.path + ": OpenCASCADE ended abnormally on it (" + strsignal(WTERMSIG(status)) + ")"};
     }
@@ -150,7 +251,9 @@ StepMaxima Conclude(Child& child, Ending ending, const StepJob& job, std::chrono
 }  // namespace
 
 std::vector<StepMaxima> MeasureInChildren(StepMeasureEntry* measure, const std::vector<StepJob>& jobs,
-                                          const std::vector<std::chrono::milliseconds>& limits, std::size_t atOnce) {
+                                          const std::vector<StepReaderLimits>& wantedLimits, std::size_t atOnce) {
+    std::vector<StepReaderLimits> limits = wantedLimits;
+    for (StepReaderLimits& limit : limits) limit.addressSpaceBytes = AddressSpaceLimitWithin(limit.addressSpaceBytes);
     std::vector<StepMaxima> answers(jobs.size());
     std::vector<Child> running;
     std::size_t next = 0;
@@ -159,11 +262,12 @@ std::vector<StepMaxima> MeasureInChildren(StepMeasureEntry* measure, const std::
         while (running.size() < std::max<std::size_t>(atOnce, 1) && next < jobs.size()) {
             Child child;
             child.job = next++;
-            if (std::optional<std::string> error = Start(child, measure, jobs[child.job])) {
+            const StepReaderLimits& limit = limits[child.job];
+            if (std::optional<std::string> error = Start(child, measure, jobs[child.job], limit.addressSpaceBytes)) {
                 answers[child.job].error = *error;
                 continue;
             }
-            child.deadline = std::chrono::steady_clock::now() + limits[child.job];
+            child.deadline = std::chrono::steady_clock::now() + limit.time;
             running.push_back(std::move(child));
         }
         if (running.empty()) continue;
@@ -200,6 +304,14 @@ std::vector<StepMaxima> MeasureInChildren(StepMeasureEntry* measure, const std::
     return answers;
 }
 
+std::string NeedsMoreMemoryError(const std::string& path, std::uint64_t limitBytes) {
+    return path + ": needs more than " + std::to_string(limitBytes >> 20) + " MiB to read";
+}
+
+bool NearAddressSpaceLimit(std::uint64_t peakBytes, std::uint64_t limitBytes) {
+    return peakBytes >= limitBytes - limitBytes / 8;
+}
+
 std::chrono::milliseconds StepTimeLimit(std::uintmax_t bytes) {
     return std::chrono::seconds(30) + std::chrono::milliseconds(bytes * 2000 / (1024 * 1024));
 }
@@ -213,26 +325,35 @@ std::filesystem::path StepModulePath(const std::filesystem::path& program, const
     return (where.parent_path() / fromProgram).lexically_normal();
 }
 
+StepMeasureEntry* StepModuleEntry(std::string& error) {
+    static const LoadedModule module = LoadStepModule();
+    error = module.error;
+    return module.measure;
+}
+
 bool StepModelsSupported() { return true; }
 
-std::vector<StepMaxima> MeasureStepModels(const std::vector<StepJob>& jobs) {
+std::vector<StepMaxima> MeasureStepModels(const std::vector<StepJob>& jobs, const StepReadLimits& limits) {
     if (jobs.empty()) return {};
-    static const LoadedModule module = LoadStepModule();
-    if (!module.measure) {
+    std::string notLoaded;
+    StepMeasureEntry* measure = StepModuleEntry(notLoaded);
+    if (!measure) {
         std::vector<StepMaxima> answers;
         for (const StepJob& job : jobs) {
             answers.push_back({{},
                                job.path + ": STEP models cannot be read, the module that reads them did not load (" +
-                                   module.error + ")"});
+                                   notLoaded + ")"});
         }
         return answers;
     }
-    std::vector<std::chrono::milliseconds> limits;
-    for (const StepJob& job : jobs) limits.push_back(StepTimeLimit(job.bytes));
-    // One reading of a large file can take hundreds of MB: a machine of many processors still
-    // reads at most 8 at a time.
-    const std::size_t atOnce = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-    return MeasureInChildren(module.measure, jobs, limits, atOnce);
+    std::vector<StepReaderLimits> readerLimits;
+    for (const StepJob& job : jobs) readerLimits.push_back({StepTimeLimit(job.bytes), limits.readerBytes});
+    return MeasureInChildren(measure, jobs, readerLimits, limits.atOnce);
+}
+
+std::vector<StepMaxima> MeasureStepModels(const std::vector<StepJob>& jobs) {
+    if (jobs.empty()) return {};
+    return MeasureStepModels(jobs, MachineStepReadLimits());
 }
 
 }  // namespace corvane

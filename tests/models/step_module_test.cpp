@@ -6,10 +6,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "models/model_files.h"
+#include "support/temp_folder.h"
 
 namespace corvane {
 namespace {
@@ -45,6 +50,19 @@ using Directions = std::vector<std::array<double, 3>>;
 
 const double kMaxima[] = {1.27, -0.0, std::numeric_limits<double>::denorm_min(), std::nextafter(2.54, 3.0)};
 
+// Where the allocations of the stand-in go, so that none is left out as unused.
+void* volatile allocated = nullptr;
+
+// Allocates 64 KiB at a time, as a reader's small allocations do, until one is refused; false when
+// 64 GiB came without a refusal (no limit held the child).
+bool AllocateUntilRefused() {
+    for (int i = 0; i < (1 << 20); ++i) {
+        allocated = std::malloc(64 * 1024);
+        if (allocated == nullptr) return true;
+    }
+    return false;
+}
+
 void Pretend(const std::string& path, const Directions& directions, StepMaxima& result) {
     if (path == "answers.step") {
         result.maxima.assign(kMaxima, kMaxima + directions.size());
@@ -54,6 +72,19 @@ void Pretend(const std::string& path, const Directions& directions, StepMaxima& 
         std::abort();
     } else if (path == "ends_without_answer.step") {
         _exit(0);
+    } else if (path == "asks_for_16_gib_at_once.step") {
+        try {
+            allocated = new char[std::size_t{16} << 30];
+            result.error = path + ": no limit refused 16 GiB";
+        } catch (const std::bad_alloc&) {
+            result.error = path + ": too large to read into memory";
+        }
+    } else if (path == "allocates_until_refused.step") {
+        result.error = path + (AllocateUntilRefused() ? ": OpenCASCADE could not read it (Standard_OutOfMemory)"
+                                                      : ": no limit refused 64 GiB");
+    } else if (path == "crashes_once_refused.step") {
+        if (AllocateUntilRefused()) std::abort();
+        result.error = path + ": no limit refused 64 GiB";
     } else {
         for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
     }
@@ -79,10 +110,10 @@ TEST(StepMeasureInChildren, AnswersBitForBitOrNamesTheFileWhateverTheChildDoes) 
         {"answers.step", ""},
     };
     std::vector<StepJob> jobs;
-    std::vector<std::chrono::milliseconds> limits;
+    std::vector<StepReaderLimits> limits;
     for (const ChildCase& c : cases) {
         jobs.push_back({c.file, directions, 0});
-        limits.push_back(c.limit);
+        limits.push_back({c.limit, kStepReaderBytesMax});
     }
     const auto start = std::chrono::steady_clock::now();
     const std::vector<StepMaxima> answers = MeasureInChildren(Pretend, jobs, limits, 2);
@@ -101,6 +132,89 @@ TEST(StepMeasureInChildren, AnswersBitForBitOrNamesTheFileWhateverTheChildDoes) 
             EXPECT_EQ(answers[i].maxima[k], kMaxima[k]) << i << " " << k;
         }
     }
+}
+
+// The address space of this process now, in bytes (VmSize): what a child starts with.
+std::uint64_t AddressSpaceNowBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+    }
+    return 0;
+}
+
+std::string NeedsMoreThan(const std::string& path, std::uint64_t limitBytes) {
+    return path + ": needs more than " + std::to_string(limitBytes / (1024 * 1024)) + " MiB to read";
+}
+
+enum class Outcome { answered, refused, abnormal };
+
+struct MemoryCase {
+    const char* name;
+    const char* file;
+    Outcome outcome;
+};
+
+class StepChildMemoryTest : public ::testing::TestWithParam<MemoryCase> {};
+
+// A child held to 256 MiB more than it starts with: a failure from want of memory (one large
+// request refused, many small ones until one is, or a crash after that) names the file and the
+// limit; an abort far under the limit is reported as before, and a child within it answers.
+TEST_P(StepChildMemoryTest, WantOfMemoryNamesTheLimit) {
+    const MemoryCase& c = GetParam();
+    const Directions directions = {{0, 0, 1}};
+    const std::uint64_t limitBytes = AddressSpaceNowBytes() + (std::uint64_t{256} << 20);
+    const std::vector<StepMaxima> answers =
+        MeasureInChildren(Pretend, {{c.file, directions, 0}}, {{std::chrono::seconds(20), limitBytes}}, 1);
+    ASSERT_EQ(answers.size(), 1U);
+    switch (c.outcome) {
+        case Outcome::answered:
+            EXPECT_EQ(answers[0].error, "");
+            EXPECT_EQ(answers[0].maxima, std::vector<double>{kMaxima[0]});
+            break;
+        case Outcome::refused:
+            EXPECT_EQ(answers[0].error, NeedsMoreThan(c.file, limitBytes));
+            EXPECT_TRUE(answers[0].maxima.empty());
+            break;
+        case Outcome::abnormal:
+            EXPECT_EQ(answers[0].error, std::string(c.file) + ": OpenCASCADE ended abnormally on it (Aborted)");
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limited, StepChildMemoryTest,
+    ::testing::Values(MemoryCase{"one_request_past_the_limit", "asks_for_16_gib_at_once.step", Outcome::refused},
+                      MemoryCase{"small_requests_up_to_the_limit", "allocates_until_refused.step", Outcome::refused},
+                      MemoryCase{"crash_at_the_limit", "crashes_once_refused.step", Outcome::refused},
+                      MemoryCase{"abort_far_under_the_limit", "aborts.step", Outcome::abnormal},
+                      MemoryCase{"answer_within_the_limit", "answers.step", Outcome::answered}),
+    [](const auto& named) { return std::string(named.param.name); });
+
+// Through OpenCASCADE: a model whose reader is given 1 MiB, less than it starts with, is refused by
+// name, and the model read beside it within the usual limit is answered.
+TEST(StepMeasureInChildren, AModelOverItsLimitIsRefusedAndTheOtherRead) {
+    std::string notLoaded;
+    StepMeasureEntry* measure = StepModuleEntry(notLoaded);
+    ASSERT_NE(measure, nullptr) << notLoaded;
+    corvane::testing::ScratchFolder folder("step-memory");
+    const std::string read = folder.file("read.step");
+    const std::string refused = folder.file("refused.step");
+    corvane::testing::WriteStepBox(read, 0, 0, 0, 2, 3, 4);
+    corvane::testing::WriteStepBox(refused, 0, 0, 0, 2, 3, 4);
+
+    const Directions directions = {{0, 0, 1}, {1, 0, 0}};
+    const std::uint64_t tinyBytes = std::uint64_t{1} << 20;
+    const std::vector<StepMaxima> answers =
+        MeasureInChildren(measure, {{refused, directions, 0}, {read, directions, 0}},
+                          {{std::chrono::seconds(60), tinyBytes}, {std::chrono::seconds(60), kStepReaderBytesMax}}, 2);
+    ASSERT_EQ(answers.size(), 2U);
+    EXPECT_EQ(answers[0].error, refused + ": needs more than 1 MiB to read");
+    EXPECT_TRUE(answers[0].maxima.empty());
+    ASSERT_EQ(answers[1].error, "");
+    ASSERT_EQ(answers[1].maxima.size(), 2U);
+    EXPECT_NEAR(answers[1].maxima[0], 4.0, 1e-7);
+    EXPECT_NEAR(answers[1].maxima[1], 2.0, 1e-7);
 }
 
 }  // namespace
