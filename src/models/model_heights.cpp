@@ -135,7 +135,7 @@ CachedHeights ReadVrmlModel(const std::string& path, std::uint64_t size, const s
             return heights;
         }
         text.resize(static_cast<std::size_t>(in.gcount()));
-        const VrmlModel model = ReadVrml(text, path);
+        const VrmlModel model = ReadVrml(text, path, kModelFileMaxBytes, LoadVrmlFile);
         heights.error = model.error;
         if (!heights.error.empty()) return heights;
         for (const Direction& d : directions) {

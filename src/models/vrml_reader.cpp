@@ -1,14 +1,25 @@
 #include "models/vrml_reader.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <new>
+#include <numbers>
 #include <unordered_map>
 #include <utility>
 
 namespace corvane {
 namespace {
+
+namespace fs = std::filesystem;
 
 // An affine transform: the rows of a 3x3 matrix, each followed by its translation.
 struct Affine {
@@ -84,9 +95,22 @@ struct TransformFields {
     }
 };
 
-// What a node gives: grouping nodes pass on their children (a Transform through its matrix), a
-// Shape its geometry, a geometry node its Coordinate, and a Coordinate (or a Box) its points.
-enum class Kind : std::uint8_t { root, transform, group, shape, geometry, points, passedOver };
+// What a node gives: grouping nodes pass on their children (a Transform through its matrix, a
+// Switch or LOD the one it shows, an Inline the top nodes of the file it names), a Shape its
+// geometry, a geometry node its Coordinate, a Coordinate or a solid (Box, Cylinder, Cone,
+// Sphere) its points. A node passed over that a USE or a Switch's choice counts gives nothing.
+enum class Kind : std::uint8_t {
+    root,
+    transform,
+    group,
+    choosing,
+    inlined,
+    shape,
+    geometry,
+    points,
+    solid,
+    passedOver
+};
 
 struct Node {
     Kind kind = Kind::group;
@@ -94,7 +118,9 @@ struct Node {
     std::vector<std::uint32_t> children;
     std::size_t firstPoint = 0;
     std::size_t pointCount = 0;
-    std::uint32_t transform = 0;  // index in the transforms, for Kind::transform
+    // Index in the transforms (Kind::transform), the Inline urls (Kind::inlined) or the sizes (Kind::solid).
+    std::uint32_t detail = 0;
+    std::int64_t chosen = -1;  // Kind::choosing: the child shown, none when out of range
 };
 
 // Where a node may stand, and so which kinds fit there.
@@ -230,21 +256,174 @@ private:
 // into an exponential number of copies.
 constexpr std::size_t kCopyFactor = 8;
 constexpr std::size_t kCopyAllowance = 1000000;
+// Cylinder, Cone and Sphere nodes give many points from a few bytes each: all of them together
+// may give this many.
+constexpr std::size_t kRoundPointsMax = std::size_t{1} << 22;
+
+constexpr std::size_t kNoFile = static_cast<std::size_t>(-1);
+
+// The cosine and sine of a whole number of degrees (0 to 359), exact at the quarter turns.
+std::pair<double, double> CosSinOfDegrees(int degrees) {
+    const int rest = degrees % 90;
+    double c = std::cos(rest * std::numbers::pi / 180), s = std::sin(rest * std::numbers::pi / 180);
+    for (int quarter = degrees / 90; quarter > 0; --quarter) {
+        const double turned = c;
+        c = -s;
+        s = turned;
+    }
+    return {c, s};
+}
+
+// A circle about the Y axis at height y, one point each degree.
+void AddCircle(std::vector<ModelPoint>& points, double y, double radius) {
+    for (int degrees = 0; degrees < 360; ++degrees) {
+        const auto [c, s] = CosSinOfDegrees(degrees);
+        points.push_back({radius * c, y, radius * s});
+    }
+}
+
+std::string SizeText(std::uint64_t bytes) {
+    if (bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+// Why an Inline's url is not followed, or nothing when it names a file beside its holder: a URL
+// with a scheme, an absolute path or a name that climbs out with ".." could reach anything on the
+// machine or the network, which a model from a library has no business reading.
+std::string RefusalOf(const std::string& name) {
+    if (name.empty()) return "is no file name";
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20) return "is no file name";
+    }
+    std::size_t schemeEnd = 0;
+    while (schemeEnd < name.size() && (std::isalnum(static_cast<unsigned char>(name[schemeEnd])) ||
+                                       name[schemeEnd] == '+' || name[schemeEnd] == '-' || name[schemeEnd] == '.')) {
+        ++schemeEnd;
+    }
+    if (schemeEnd > 0 && schemeEnd < name.size() && name[schemeEnd] == ':' &&
+        std::isalpha(static_cast<unsigned char>(name[0]))) {
+        return "is a URL, not a file beside the model";
+    }
+    if (name[0] == '/' || name[0] == '\\') return "is an absolute path";
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = name.find_first_of("/\\", start);
+        if (name.substr(start, end == std::string::npos ? std::string::npos : end - start) == "..") {
+            return "climbs out of its folder with '..'";
+        }
+        if (end == std::string::npos) return {};
+        start = end + 1;
+    }
+}
+
+// A string's value, its escapes undone.
+std::string Unescaped(std::string_view text) {
+    std::string value;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) ++i;
+        value += text[i];
+    }
+    return value;
+}
+
+std::string Quoted(const std::string& name) {
+    std::string shown = name.substr(0, 80);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    return "\"" + shown + "\"";
+}
 
 class Reader {
 public:
-    explicit Reader(std::string_view text) : m_lexer(text) {}
+    Reader(std::uint64_t maxBytes, const VrmlFileLoader* loadFile)
+        : m_maxBytes(maxBytes), m_bytesLeft(maxBytes), m_loadFile(loadFile) {}
 
-    std::vector<ModelPoint> read() {
-        m_nodes.push_back(Node{Kind::root, "the file", {}, 0, 0, 0});
-        m_frames.push_back(Frame{Frame::list, 0, {}, 0});
+    // Reads the model's file and, file by file, those its Inline nodes name; then gives the
+    // points of every node reached from the model's top.
+    std::vector<ModelPoint> read(std::string_view text, const std::string& path) {
+        m_bytesLeft -= std::min<std::uint64_t>(m_bytesLeft, text.size());
+        m_nodes.push_back(Node{Kind::root, "the file", {}, 0, 0, 0, -1});
+        m_files.push_back(SourceFile{path, NormalPath(path), text, 0, kNoFile, 0, 0});
+        for (m_file = 0; m_file < m_files.size(); ++m_file) {
+            const std::size_t firstNode = m_nodes.size();
+            readFile(m_files[m_file]);
+            if (m_file == 0) m_topEndLine = m_lexer.line();
+            noteUnknownNodes();
+            readInlines(firstNode);
+        }
+        m_file = 0;
+        return flatten();
+    }
+
+    std::string note() const {
+        std::string text;
+        for (const std::string& sentence : m_notes) text += (text.empty() ? "" : "; ") + sentence;
+        return text;
+    }
+    const std::vector<std::string>& inlinedFiles() const { return m_inlinedFiles; }
+
+    // Where the reading stopped: the file, and the Inline that brought it in.
+    std::string place(std::size_t line) const {
+        const SourceFile& file = m_files[std::min(m_file, m_files.size() - 1)];
+        return file.path + ":" + std::to_string(line);
+    }
+    std::string inlinedFrom() const {
+        if (m_file == 0 || m_file >= m_files.size()) return {};
+        const SourceFile& file = m_files[m_file];
+        return " (inlined at " + m_files[file.holder].path + ":" + std::to_string(file.holderLine) + ")";
+    }
+
+private:
+    struct Frame {
+        enum Type { file, list, body } type;
+        std::uint32_t node;
+        std::string_view defName;
+        std::size_t line;
+    };
+
+    // A file of the model: the model's own, or one read for an Inline.
+    struct SourceFile {
+        std::string path;        // as given: the model's name, or its folder joined with the Inline's name
+        std::string normalPath;  // lexically normal, to recognise a file inlined within itself
+        std::string_view text;
+        std::uint32_t root;      // the node its top-level nodes hang from: the Inline that reads it
+        std::size_t holder;      // the file holding that Inline
+        std::size_t holderLine;  // the Inline's line there
+        std::size_t depth;       // Inline nodes from the model's file to this one
+    };
+
+    struct InlineUrls {
+        std::size_t line;
+        std::vector<std::string> urls;
+    };
+
+    static std::string NormalPath(const std::string& path) { return fs::path(path).lexically_normal().string(); }
+
+    std::string Described(const Frame& frame) const {
+        if (frame.type == Frame::file) return "the file";
+        return std::string(m_nodes[frame.node].typeName) + " (line " + std::to_string(frame.line) + ")";
+    }
+
+    // The nodes of one file, hung from its root; DEF names are the file's own.
+    void readFile(const SourceFile& file) {
+        const std::string_view header = "#VRML V2.0";
+        if (file.text.substr(0, header.size()) != header) {
+            throw ReadError{1,
+                            std::string("expected the VRML 2.0 header '#VRML V2.0 utf8'") +
+                                (file.text.substr(0, 10) == "#VRML V1.0" ? ", found VRML 1.0, which is not read" : "")};
+        }
+        m_lexer = Lexer(file.text);
+        m_defined.clear();
+        m_unknown.clear();
+        m_frames.push_back(Frame{Frame::file, file.root, {}, 0});
         while (!m_frames.empty()) {
             const Frame frame = m_frames.back();
             const Token token = m_lexer.next();
-            if (frame.type == Frame::list) {
-                if (frame.node == 0 && token.kind == TokenKind::end) {
+            if (frame.type != Frame::body) {
+                if (frame.type == Frame::file && token.kind == TokenKind::end) {
                     m_frames.pop_back();
-                } else if (frame.node != 0 && token.kind == TokenKind::closeBracket) {
+                } else if (frame.type == Frame::list && token.kind == TokenKind::closeBracket) {
                     m_frames.pop_back();
                 } else if (token.kind == TokenKind::end) {
                     throw ReadError{token.line,
@@ -253,6 +432,7 @@ public:
                     startNode(token, frame.node, Slot::children);
                 }
             } else if (token.kind == TokenKind::closeBrace) {
+                finishNode(m_nodes[frame.node]);
                 if (!frame.defName.empty()) m_defined[frame.defName] = frame.node;
                 m_frames.pop_back();
             } else if (token.kind == TokenKind::word) {
@@ -262,20 +442,6 @@ public:
                                 "expected a field name or '}' in " + Described(frame) + ", found " + Shown(token)};
             }
         }
-        return flatten();
-    }
-
-private:
-    struct Frame {
-        enum Type { list, body } type;
-        std::uint32_t node;
-        std::string_view defName;
-        std::size_t line;
-    };
-
-    std::string Described(const Frame& frame) const {
-        if (frame.node == 0) return "the file";
-        return std::string(m_nodes[frame.node].typeName) + " (line " + std::to_string(frame.line) + ")";
     }
 
     void push(Frame frame) {
@@ -294,21 +460,71 @@ private:
 
     static Kind KindOf(std::string_view type) {
         if (type == "Transform") return Kind::transform;
-        if (type == "Group" || type == "Collision" || type == "Anchor") return Kind::group;
+        if (type == "Group" || type == "Anchor" || type == "Billboard" || type == "Collision") return Kind::group;
+        if (type == "Switch" || type == "LOD") return Kind::choosing;
+        if (type == "Inline") return Kind::inlined;
         if (type == "Shape") return Kind::shape;
         if (type == "IndexedFaceSet" || type == "IndexedLineSet" || type == "PointSet") return Kind::geometry;
-        if (type == "Coordinate" || type == "Box") return Kind::points;
+        if (type == "Coordinate") return Kind::points;
+        if (type == "Box" || type == "Cylinder" || type == "Cone" || type == "Sphere") return Kind::solid;
         return Kind::passedOver;
+    }
+
+    // Node kinds that hold no shape: passed over without a word.
+    static bool HoldsNoShape(std::string_view type) {
+        static const std::string_view kinds[] = {"Appearance",
+                                                 "Material",
+                                                 "ImageTexture",
+                                                 "PixelTexture",
+                                                 "MovieTexture",
+                                                 "TextureTransform",
+                                                 "TextureCoordinate",
+                                                 "Normal",
+                                                 "Color",
+                                                 "FontStyle",
+                                                 "DirectionalLight",
+                                                 "PointLight",
+                                                 "SpotLight",
+                                                 "Viewpoint",
+                                                 "NavigationInfo",
+                                                 "Background",
+                                                 "Fog",
+                                                 "WorldInfo",
+                                                 "Sound",
+                                                 "AudioClip",
+                                                 "Script",
+                                                 "CylinderSensor",
+                                                 "PlaneSensor",
+                                                 "ProximitySensor",
+                                                 "SphereSensor",
+                                                 "TimeSensor",
+                                                 "TouchSensor",
+                                                 "VisibilitySensor",
+                                                 "ColorInterpolator",
+                                                 "CoordinateInterpolator",
+                                                 "NormalInterpolator",
+                                                 "OrientationInterpolator",
+                                                 "PositionInterpolator",
+                                                 "ScalarInterpolator"};
+        return std::find(std::begin(kinds), std::end(kinds), type) != std::end(kinds);
+    }
+
+    // The field of a grouping node that lists what it shows.
+    static std::string_view ChildrenField(const Node& node) {
+        if (node.typeName == "Switch") return "choice";
+        if (node.typeName == "LOD") return "level";
+        return "children";
     }
 
     static bool Fits(Kind kind, Slot slot, std::string_view type) {
         switch (slot) {
             case Slot::children:
-                return kind == Kind::transform || kind == Kind::group || kind == Kind::shape;
+                return kind == Kind::transform || kind == Kind::group || kind == Kind::choosing ||
+                       kind == Kind::inlined || kind == Kind::shape || kind == Kind::passedOver;
             case Slot::geometry:
-                return kind == Kind::geometry || type == "Box";
+                return kind == Kind::geometry || kind == Kind::solid || kind == Kind::passedOver;
             case Slot::coord:
-                return type == "Coordinate";
+                return type == "Coordinate" || kind == Kind::passedOver;
             case Slot::discard:
                 return true;
         }
@@ -382,9 +598,13 @@ private:
         if (open.kind != TokenKind::openBrace) {
             throw ReadError{open.line, "expected '{' after " + Shown(token) + ", found " + Shown(open)};
         }
-        const Kind kind = KindOf(token.text);
-        if (kind == Kind::passedOver || slot == Slot::discard) {
+        if (slot == Slot::discard) {
             skipBalanced(TokenKind::openBrace);
+            return;
+        }
+        const Kind kind = KindOf(token.text);
+        if (kind == Kind::passedOver) {
+            passOver(token, parent, defName);
             return;
         }
         if (!Fits(kind, slot, token.text)) {
@@ -395,19 +615,47 @@ private:
         node.kind = kind;
         node.typeName = token.text;
         if (kind == Kind::transform) {
-            node.transform = static_cast<std::uint32_t>(m_transforms.size());
+            node.detail = static_cast<std::uint32_t>(m_transforms.size());
             m_transforms.emplace_back();
-        }
-        if (token.text == "Box") {
-            // The default size until a size field says otherwise.
-            node.firstPoint = m_points.size();
-            node.pointCount = 8;
-            m_points.resize(m_points.size() + 8);
-            setBox(node, 2, 2, 2);
+        } else if (kind == Kind::inlined) {
+            node.detail = static_cast<std::uint32_t>(m_inlineUrls.size());
+            m_inlineUrls.push_back(InlineUrls{token.line, {}});
+        } else if (kind == Kind::solid) {
+            // The sizes until the node's fields say otherwise: a 2 x 2 x 2 box; radius 1 and height 2.
+            node.detail = static_cast<std::uint32_t>(m_sizes.size());
+            m_sizes.push_back(token.text == "Box" ? std::array<double, 3>{2, 2, 2} : std::array<double, 3>{1, 2, 0});
+        } else if (kind == Kind::choosing && token.text == "LOD") {
+            node.chosen = 0;  // the most detailed level: the model as its author drew it
         }
         m_nodes.push_back(std::move(node));
         m_nodes[parent].children.push_back(index);
         push(Frame{Frame::body, index, defName, token.line});
+    }
+
+    // A node the reader does not read. One that could hold a shape is named in the note. It
+    // stays an empty node when a USE may name it or when it counts as a Switch's choice.
+    void passOver(const Token& type, std::uint32_t parent, std::string_view defName) {
+        skipBalanced(TokenKind::openBrace);
+        if (!HoldsNoShape(type.text) && m_unknown.try_emplace(type.text, type.line).second) {
+            m_unknownOrder.push_back(type.text);
+        }
+        if (defName.empty() && m_nodes[parent].kind != Kind::choosing) return;
+        const auto index = static_cast<std::uint32_t>(m_nodes.size());
+        m_nodes.push_back(Node{Kind::passedOver, type.text, {}, 0, 0, 0, -1});
+        m_nodes[parent].children.push_back(index);
+        if (!defName.empty()) m_defined[defName] = index;
+    }
+
+    // What a node's closing brace settles: the child a Switch or LOD shows, a solid's points.
+    void finishNode(Node& node) {
+        if (node.kind == Kind::choosing) {
+            const bool shown = node.chosen >= 0 && static_cast<std::uint64_t>(node.chosen) < node.children.size();
+            const std::uint32_t child = shown ? node.children[static_cast<std::size_t>(node.chosen)] : 0;
+            node.children.clear();
+            if (shown) node.children.push_back(child);
+        } else if (node.kind == Kind::solid) {
+            addSolidPoints(node);
+        }
     }
 
     void expectOpen(TokenKind kind, const char* what) {
@@ -416,40 +664,82 @@ private:
             throw ReadError{token.line, std::string("expected ") + what + ", found " + Shown(token)};
     }
 
-    void setBox(const Node& node, double sx, double sy, double sz) {
-        for (std::size_t i = 0; i < 8; ++i) {
-            m_points[node.firstPoint + i] = {(i & 1 ? 0.5 : -0.5) * sx, (i & 2 ? 0.5 : -0.5) * sy,
-                                             (i & 4 ? 0.5 : -0.5) * sz};
+    // The points that bound a Box, Cylinder, Cone or Sphere about its centre (the round ones
+    // about the Y axis): their extremes along X, Y and Z exactly, and the round rims sampled
+    // each degree, so the highest point along a tilted direction is short by at most
+    // 1 - cos(0.5 degree) of the radius. A Sphere gives its poles, its equator and rings 15
+    // degrees of latitude apart: short by at most 1 - cos(7.5 degrees) of its radius.
+    void addSolidPoints(Node& node) {
+        const std::array<double, 3>& size = m_sizes[node.detail];
+        node.firstPoint = m_points.size();
+        if (node.typeName == "Box") {
+            for (std::size_t i = 0; i < 8; ++i) {
+                m_points.push_back(
+                    {(i & 1 ? 0.5 : -0.5) * size[0], (i & 2 ? 0.5 : -0.5) * size[1], (i & 4 ? 0.5 : -0.5) * size[2]});
+            }
+        } else if (node.typeName == "Cylinder") {
+            AddCircle(m_points, -size[1] / 2, size[0]);
+            AddCircle(m_points, size[1] / 2, size[0]);
+        } else if (node.typeName == "Cone") {
+            AddCircle(m_points, -size[1] / 2, size[0]);
+            m_points.push_back({0, size[1] / 2, 0});
+        } else {
+            m_points.push_back({0, -size[0], 0});
+            m_points.push_back({0, size[0], 0});
+            for (int latitude = -75; latitude <= 75; latitude += 15) {
+                const auto [c, s] = CosSinOfDegrees((latitude + 360) % 360);
+                AddCircle(m_points, size[0] * s, size[0] * c);
+            }
+        }
+        node.pointCount = m_points.size() - node.firstPoint;
+        if (node.typeName != "Box") m_roundPoints += node.pointCount;
+        if (m_roundPoints > kRoundPointsMax) {
+            throw ReadError{m_lexer.line(), "Cylinder, Cone and Sphere nodes give more than " +
+                                                std::to_string(kRoundPointsMax) + " points"};
         }
     }
 
     // One field of a node that is read.
     void field(const Token& name, const Frame& frame) {
         const std::uint32_t index = frame.node;
-        const Kind kind = m_nodes[index].kind;
+        Node& node = m_nodes[index];
+        const Kind kind = node.kind;
         const std::string_view field = name.text;
-        if ((kind == Kind::transform || kind == Kind::group) && field == "children") {
+        const bool grouping = kind == Kind::transform || kind == Kind::group || kind == Kind::choosing;
+        if (grouping && field == ChildrenField(node)) {
             if (m_lexer.peek().kind == TokenKind::openBracket) {
                 m_lexer.next();
                 push(Frame{Frame::list, index, {}, frame.line});
             } else {
                 startNode(m_lexer.next(), index, Slot::children);
             }
+        } else if (kind == Kind::choosing && node.typeName == "Switch" && field == "whichChoice") {
+            node.chosen = wholeNumber(m_lexer.next(), field);
         } else if (kind == Kind::transform && IsTransformField(field)) {
-            readTransformField(field, m_transforms[m_nodes[index].transform]);
+            readTransformField(field, m_transforms[node.detail]);
+        } else if (kind == Kind::inlined && field == "url") {
+            readUrls(m_inlineUrls[node.detail].urls);
         } else if (kind == Kind::shape && field == "geometry") {
             startNode(m_lexer.next(), index, Slot::geometry);
         } else if (kind == Kind::geometry && field == "coord") {
             startNode(m_lexer.next(), index, Slot::coord);
-        } else if (kind == Kind::points && field == "point" && m_nodes[index].typeName == "Coordinate") {
-            readPoints(m_nodes[index]);
-        } else if (kind == Kind::points && field == "size" && m_nodes[index].typeName == "Box") {
-            double size[3];
-            readNumbers(size, 3, "size");
-            setBox(m_nodes[index], size[0], size[1], size[2]);
+        } else if (kind == Kind::points && field == "point") {
+            readPoints(node);
+        } else if (kind == Kind::solid && SizeFieldOf(node.typeName, field) >= 0) {
+            const int at = SizeFieldOf(node.typeName, field);
+            readNumbers(&m_sizes[node.detail][at], node.typeName == "Box" ? 3 : 1, field);
         } else {
             skipValue(field);
         }
+    }
+
+    // Where a solid's field goes among its sizes (Box: x y z; the round ones: radius, height); -1
+    // for a field that is not read.
+    static int SizeFieldOf(std::string_view type, std::string_view field) {
+        if (type == "Box") return field == "size" ? 0 : -1;
+        if (field == (type == "Cone" ? "bottomRadius" : "radius")) return 0;
+        if (field == "height" && type != "Sphere") return 1;
+        return -1;
     }
 
     static bool IsTransformField(std::string_view field) {
@@ -471,6 +761,25 @@ private:
         }
     }
 
+    // `url "name"` or `url ["name" ...]`.
+    void readUrls(std::vector<std::string>& urls) {
+        if (m_lexer.peek().kind != TokenKind::openBracket) {
+            urls.push_back(Unescaped(expectString("url")));
+            return;
+        }
+        m_lexer.next();
+        while (m_lexer.peek().kind != TokenKind::closeBracket) urls.push_back(Unescaped(expectString("url")));
+        m_lexer.next();
+    }
+
+    std::string_view expectString(std::string_view field) {
+        const Token token = m_lexer.next();
+        if (token.kind != TokenKind::string) {
+            throw ReadError{token.line, "expected a string in " + std::string(field) + ", found " + Shown(token)};
+        }
+        return token.text;
+    }
+
     double number(const Token& token, std::string_view field) {
         std::string_view text = token.text;
         if (token.kind == TokenKind::number && !text.empty() && text[0] == '+') text.remove_prefix(1);
@@ -481,6 +790,23 @@ private:
             throw ReadError{token.line, "expected a number in " + std::string(field) + ", found " + Shown(token)};
         }
         return value;
+    }
+
+    // A whole number, decimal or 0x hexadecimal.
+    std::int64_t wholeNumber(const Token& token, std::string_view field) {
+        std::string_view text = token.text;
+        if (token.kind == TokenKind::number && !text.empty() && text[0] == '+') text.remove_prefix(1);
+        const bool negative = !text.empty() && text[0] == '-';
+        if (negative) text.remove_prefix(1);
+        const bool hexadecimal = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+        if (hexadecimal) text.remove_prefix(2);
+        std::int64_t value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, hexadecimal ? 16 : 10);
+        if (token.kind != TokenKind::number || text.empty() || text[0] == '-' || error != std::errc() ||
+            end != text.data() + text.size()) {
+            throw ReadError{token.line, "expected a whole number in " + std::string(field) + ", found " + Shown(token)};
+        }
+        return negative ? -value : value;
     }
 
     void readNumbers(double* values, int count, std::string_view field) {
@@ -580,6 +906,105 @@ private:
         }
     }
 
+    // The note's sentence on the file just read: each node type passed over that could have
+    // held a shape, with the line where it first stands.
+    void noteUnknownNodes() {
+        if (m_unknownOrder.empty()) return;
+        std::string sentence = m_files[m_file].path + ": passed over nodes it does not read: ";
+        for (std::size_t i = 0; i < m_unknownOrder.size(); ++i) {
+            sentence += (i == 0 ? "" : ", ") + std::string(m_unknownOrder[i]) + " (line " +
+                        std::to_string(m_unknown[m_unknownOrder[i]]) + ")";
+        }
+        m_notes.push_back(std::move(sentence));
+        m_unknownOrder.clear();
+    }
+
+    // The Inline nodes the file just read shows (those of a Switch's other choices are not read),
+    // each read as the file its first acceptable url names. One none of whose urls is read is
+    // named in the note and gives nothing, the rest of the model still being good; a file read
+    // that is malformed makes the model unreadable.
+    void readInlines(std::size_t firstNode) {
+        std::vector<char> reached(m_nodes.size() - firstNode, 0);
+        std::vector<std::uint32_t> pending(m_nodes[m_files[m_file].root].children);
+        while (!pending.empty()) {
+            const std::uint32_t index = pending.back();
+            pending.pop_back();
+            if (index < firstNode || reached[index - firstNode]) continue;
+            reached[index - firstNode] = 1;
+            pending.insert(pending.end(), m_nodes[index].children.begin(), m_nodes[index].children.end());
+        }
+        for (std::size_t index = firstNode; index < m_nodes.size() && index - firstNode < reached.size(); ++index) {
+            if (reached[index - firstNode] && m_nodes[index].kind == Kind::inlined) {
+                readInline(static_cast<std::uint32_t>(index));
+            }
+        }
+    }
+
+    void readInline(std::uint32_t index) {
+        const InlineUrls& inlined = m_inlineUrls[m_nodes[index].detail];
+        const SourceFile& holder = m_files[m_file];
+        const std::string where = holder.path + ":" + std::to_string(inlined.line) + ": Inline not read: ";
+        if (inlined.urls.empty()) {
+            m_notes.push_back(where + "it names no file");
+            return;
+        }
+        if (holder.depth >= kVrmlMaxInlineDepth) {
+            m_notes.push_back(where + "Inline nodes nested more than " + std::to_string(kVrmlMaxInlineDepth) + " deep");
+            return;
+        }
+        std::string reasons;
+        for (const std::string& url : inlined.urls) {
+            std::string refusal = RefusalOf(url);
+            std::string path;
+            if (refusal.empty()) {
+                path = (fs::path(holder.path).parent_path() / url).lexically_normal().string();
+                if (isOnInlineChain(path)) refusal = "is a file that inlines it";
+            }
+            const std::string* text = refusal.empty() ? load(path) : nullptr;
+            if (refusal.empty() && text == nullptr) {
+                refusal = m_loadFile != nullptr && *m_loadFile ? "names no file that can be read"
+                                                               : "is not read: no files are at hand";
+            }
+            if (!refusal.empty()) {
+                reasons += (reasons.empty() ? "" : ", ") + Quoted(url) + " " + refusal;
+                continue;
+            }
+            if (text->size() > m_bytesLeft) {
+                throw ReadError{inlined.line, Quoted(url) + " makes the model and its inlined files larger than the " +
+                                                  SizeText(m_maxBytes) + " a model may have"};
+            }
+            m_bytesLeft -= text->size();
+            m_files.push_back(SourceFile{path, path, *text, index, m_file, inlined.line, holder.depth + 1});
+            return;
+        }
+        m_notes.push_back(where + reasons);
+    }
+
+    // Whether `path` is the file holding the Inline or one that inlines it: reading it again
+    // would go round without end.
+    bool isOnInlineChain(const std::string& path) const {
+        for (std::size_t file = m_file; file != kNoFile; file = m_files[file].holder) {
+            if (m_files[file].normalPath == path) return true;
+        }
+        return false;
+    }
+
+    // The text of a file read for an Inline, fetched once however many Inline nodes name it.
+    const std::string* load(const std::string& path) {
+        const auto known = m_loaded.find(path);
+        if (known != m_loaded.end()) return known->second;
+        const std::string* text = nullptr;
+        if (m_loadFile != nullptr && *m_loadFile) {
+            std::optional<std::string> loaded = (*m_loadFile)(path, m_bytesLeft);
+            if (loaded) {
+                text = &m_texts.emplace_back(std::move(*loaded));
+                m_inlinedFiles.push_back(path);
+            }
+        }
+        m_loaded.emplace(path, text);
+        return text;
+    }
+
     // The points of every node reached from the file's top, each copy through its transforms.
     std::vector<ModelPoint> flatten() {
         std::vector<Affine> matrices;
@@ -595,51 +1020,90 @@ private:
             pending.pop_back();
             const Node& node = m_nodes[index];
             if (++visits > visitLimit || points.size() + node.pointCount > pointLimit) {
-                throw ReadError{m_lexer.line(), "DEF/USE copies unfold into more than " + std::to_string(pointLimit) +
-                                                    " points or " + std::to_string(visitLimit) + " nodes"};
+                throw ReadError{m_topEndLine, "DEF/USE copies unfold into more than " + std::to_string(pointLimit) +
+                                                  " points or " + std::to_string(visitLimit) + " nodes"};
             }
             for (std::size_t i = 0; i < node.pointCount; ++i) {
                 const ModelPoint p = placed.apply(m_points[node.firstPoint + i]);
                 if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
-                    throw ReadError{m_lexer.line(), "a point beyond the range of numbers once transformed"};
+                    throw ReadError{m_topEndLine, "a point beyond the range of numbers once transformed"};
                 }
                 points.push_back(p);
             }
-            const Affine inner = node.kind == Kind::transform ? Compose(placed, matrices[node.transform]) : placed;
+            const Affine inner = node.kind == Kind::transform ? Compose(placed, matrices[node.detail]) : placed;
             for (const std::uint32_t child : node.children) pending.emplace_back(child, inner);
         }
         return points;
     }
 
-    Lexer m_lexer;
+    Lexer m_lexer{std::string_view()};
     std::vector<Node> m_nodes;
     std::vector<TransformFields> m_transforms;
+    std::vector<std::array<double, 3>> m_sizes;
+    std::vector<InlineUrls> m_inlineUrls;
     std::vector<ModelPoint> m_points;
+    std::size_t m_roundPoints = 0;
     std::vector<Frame> m_frames;
-    std::unordered_map<std::string_view, std::uint32_t> m_defined;
+    std::unordered_map<std::string_view, std::uint32_t> m_defined;  // the current file's DEF names
+    std::unordered_map<std::string_view, std::size_t> m_unknown;    // the current file's unread node types
+    std::vector<std::string_view> m_unknownOrder;
+
+    std::vector<SourceFile> m_files;
+    std::size_t m_file = 0;  // the one being read
+    std::size_t m_topEndLine = 0;
+    std::uint64_t m_maxBytes = 0;
+    std::uint64_t m_bytesLeft;
+    const VrmlFileLoader* m_loadFile;
+    std::deque<std::string> m_texts;  // of the files read for Inline nodes, where the nodes' names point
+    std::unordered_map<std::string, const std::string*> m_loaded;
+    std::vector<std::string> m_inlinedFiles;
+    std::vector<std::string> m_notes;
 };
+
+VrmlModel Read(std::string_view text, const std::string& path, std::uint64_t maxBytes, const VrmlFileLoader* loadFile) {
+    VrmlModel model;
+    Reader reader(maxBytes, loadFile);
+    try {
+        model.points = reader.read(text, path);
+        if (model.points.empty()) model.error = path + ": the model holds no shape with points";
+    } catch (const ReadError& error) {
+        model.error = reader.place(error.line) + ": " + error.message + reader.inlinedFrom();
+    } catch (const std::bad_alloc&) {
+        model.error = path + ": too large to read into memory";
+    }
+    if (!model.error.empty()) model.points = {};
+    model.note = reader.note();
+    model.inlinedFiles = reader.inlinedFiles();
+    return model;
+}
 
 }  // namespace
 
 VrmlModel ReadVrml(std::string_view text, const std::string& fileName) {
-    VrmlModel model;
-    const std::string_view header = "#VRML V2.0";
-    if (text.substr(0, header.size()) != header) {
-        model.error = fileName + ":1: expected the VRML 2.0 header '#VRML V2.0 utf8'" +
-                      (text.substr(0, 10) == "#VRML V1.0" ? std::string(", found VRML 1.0, which is not read") : "");
-        return model;
+    return Read(text, fileName, std::numeric_limits<std::uint64_t>::max(), nullptr);
+}
+
+VrmlModel ReadVrml(std::string_view text, const std::string& path, std::uint64_t maxBytes,
+                   const VrmlFileLoader& loadFile) {
+    return Read(text, path, maxBytes, &loadFile);
+}
+
+std::optional<std::string> LoadVrmlFile(const std::string& path, std::uint64_t maxBytes) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return std::nullopt;
+    const std::uint64_t wanted = maxBytes == std::numeric_limits<std::uint64_t>::max() ? maxBytes : maxBytes + 1;
+    std::string text;
+    std::vector<char> buffer(std::size_t{1} << 16);
+    while (text.size() < wanted) {
+        in.read(buffer.data(),
+                static_cast<std::streamsize>(std::min<std::uint64_t>(buffer.size(), wanted - text.size())));
+        text.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+        if (!in) break;
     }
-    try {
-        Reader reader(text);
-        model.points = reader.read();
-        if (model.points.empty()) model.error = fileName + ": the model holds no shape with points";
-    } catch (const ReadError& error) {
-        model.error = fileName + ":" + std::to_string(error.line) + ": " + error.message;
-    } catch (const std::bad_alloc&) {
-        model.error = fileName + ": too large to read into memory";
-    }
-    if (!model.error.empty()) model.points = {};
-    return model;
+    if (in.bad()) return std::nullopt;
+    return text;
 }
 
 }  // namespace corvane

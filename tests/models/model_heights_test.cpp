@@ -286,6 +286,18 @@ INSTANTIATE_TEST_SUITE_P(
             },
             ModelOutcome::unreadable,
             [](const ScratchFolder& f) { return f.file("bad.wrl") + ":3: expected a number in point, found 'x'"; }},
+        // The files a VRML model inlines are read from beside it, and answer for their errors.
+        ProblemCase{"malformed_inlined_file",
+                    [](const ScratchFolder& f) {
+                        PutFile(f.file("part.wrl"), "#VRML V2.0 utf8\nInline { url \"bad.wrl\" }");
+                        PutFile(f.file("bad.wrl"), "#VRML V2.0 utf8\nShape { geometry Box { size 1 x 1 } }");
+                        return f.file("part.wrl");
+                    },
+                    ModelOutcome::unreadable,
+                    [](const ScratchFolder& f) {
+                        return f.file("bad.wrl") + ":2: expected a number in size, found 'x' (inlined at " +
+                               f.file("part.wrl") + ":2)";
+                    }},
         ProblemCase{"too_large",
                     [](const ScratchFolder& f) {
                         PutFile(f.file("huge.wrl"), "#VRML V2.0 utf8\n");
