@@ -111,33 +111,46 @@ Resolution Resolve(const std::string& path) {
 
 using Direction = std::array<double, 3>;
 
-// The highest point along each direction of a STEP model, as measured.
-CachedHeights HeightsOf(const StepMaxima& measured, const std::vector<Direction>& directions) {
+// What one reading of a model file gave, and whether the cache may keep it.
+struct Reading {
     CachedHeights heights;
-    heights.error = measured.error;
-    for (std::size_t i = 0; heights.error.empty() && i < directions.size(); ++i) {
-        heights.highest.push_back({directions[i], measured.maxima[i]});
+    // False for an answer that depends on more than the file: the files it inlines, or the
+    // memory the machine had free.
+    bool keep = true;
+};
+
+// The highest point along each direction of a STEP model, as measured.
+Reading HeightsOf(const StepMaxima& measured, const std::vector<Direction>& directions) {
+    Reading reading;
+    reading.heights.error = measured.error;
+    reading.keep = !measured.lackedMemory;
+    for (std::size_t i = 0; reading.heights.error.empty() && i < directions.size(); ++i) {
+        reading.heights.highest.push_back({directions[i], measured.maxima[i]});
     }
-    return heights;
+    return reading;
 }
 
 // The highest point along each direction of one VRML model file, read now.
 // `size` is the file's size when examined: a file that has grown since is read only that far
 // and then found malformed or refused.
-CachedHeights ReadVrmlModel(const std::string& path, std::uint64_t size, const std::vector<Direction>& directions) {
-    CachedHeights heights;
+Reading ReadVrmlModel(const std::string& path, std::uint64_t size, const std::vector<Direction>& directions) {
+    Reading reading;
+    CachedHeights& heights = reading.heights;
     try {
         std::ifstream in(path, std::ios::binary);
         std::string text(static_cast<std::size_t>(std::min(size, kModelFileMaxBytes)), '\0');
         in.read(text.data(), static_cast<std::streamsize>(text.size()));
         if (in.bad() || !in.is_open()) {
             heights.error = path + ": cannot be read";
-            return heights;
+            return reading;
         }
         text.resize(static_cast<std::size_t>(in.gcount()));
         const VrmlModel model = ReadVrml(text, path, kModelFileMaxBytes, LoadVrmlFile);
+        // The cache knows the model file alone: a change to a file it inlines would go unseen.
+        reading.keep = model.inlinedFiles.empty();
         heights.error = model.error;
-        if (!heights.error.empty()) return heights;
+        heights.note = model.note;
+        if (!heights.error.empty()) return reading;
         for (const Direction& d : directions) {
             double highest = -HUGE_VAL;
             for (const ModelPoint& p : model.points) highest = std::max(highest, d[0] * p.x + d[1] * p.y + d[2] * p.z);
@@ -147,7 +160,7 @@ CachedHeights ReadVrmlModel(const std::string& path, std::uint64_t size, const s
         heights.highest.clear();
         heights.error = path + ": too large to read into memory";
     }
-    return heights;
+    return reading;
 }
 
 // The highest point along each direction that the heights hold, to look up.
@@ -166,15 +179,19 @@ struct FileWork {
     CachedHeights heights;
 };
 
-// Adds what a reading of the file gave to what the cache held, and keeps the whole in the cache:
-// an error replaces everything; otherwise the newest directions are kept, up to the cache's limit.
-void Absorb(FileWork& work, const CachedHeights& read, const HeightCache& cache) {
+// Adds what a reading of the file gave to what the cache held, and keeps the whole in the cache
+// when the reading may be kept: an error replaces everything; otherwise the newest directions are
+// kept, up to the cache's limit.
+void Absorb(FileWork& work, const Reading& reading, const HeightCache& cache) {
+    const CachedHeights& read = reading.heights;
     if (!read.error.empty()) {
         work.heights = read;
-        cache.store(*work.stamp, work.heights);
+        if (reading.keep) cache.store(*work.stamp, work.heights);
         return;
     }
+    work.heights.note = read.note;
     work.heights.highest.insert(work.heights.highest.end(), read.highest.begin(), read.highest.end());
+    if (!reading.keep) return;
     CachedHeights kept = work.heights;
     if (kept.highest.size() > kCachedDirectionsMax) {
         kept.highest.erase(kept.highest.begin(),

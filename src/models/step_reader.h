@@ -18,6 +18,9 @@ struct StepMaxima {
     std::vector<double> maxima;
     // Empty when the file was read; else what went wrong, naming the file.
     std::string error;
+    // The reader ran out of the memory it was given: another run, with more memory free, may
+    // read the file, so the answer is not kept.
+    bool lackedMemory = false;
 };
 
 // A STEP file to read, and the directions to measure its shape along. Its size when examined

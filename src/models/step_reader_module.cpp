@@ -236,7 +236,7 @@ StepMaxima Conclude(Child& child, Ending ending, const StepJob& job, const StepR
     const std::uint64_t residentPeakBytes = static_cast<std::uint64_t>(std::max(usage.ru_maxrss, 0L)) * 1024;
     if (child.bytes == kNeedsMore ||
         (WIFSIGNALED(status) && NearAddressSpaceLimit(residentPeakBytes, limits.addressSpaceBytes))) {
-        return StepMaxima{{}, NeedsMoreMemoryError(job.path, limits.addressSpaceBytes)};
+        return StepMaxima{{}, NeedsMoreMemoryError(job.path, limits.addressSpaceBytes), true};
     }
     if (WIFSIGNALED(status)) {
         return StepMaxima{{}, job.path + ": OpenCASCADE ended abnormally on it (" + strsignal(WTERMSIG(status)) + ")"};

@@ -52,11 +52,14 @@ public:
         ModelOptions options;
         options.cacheFolder = m_folder;
         options.onFileRead = [this](const std::string&) { ++reads; };
+        options.notice = [this](const std::string& text) { notices.push_back(text); };
         reads = 0;
+        notices.clear();
         return MeasureModels(requests, options);
     }
 
     int reads = 0;
+    std::vector<std::string> notices;
 
 private:
     std::string m_folder;
@@ -222,6 +225,28 @@ TEST(ModelCache, ReforgedKeyIsTheOnlyDifference) {
     PutFile(cacheFile, Reforged(WholeFile(cacheFile), "", ""));
     EXPECT_DOUBLE_EQ(runs.run({{folder.file("a.wrl"), {}}})[0].heightMm, 99);
     EXPECT_EQ(runs.reads, 0);
+}
+
+TEST(ModelCache, KeepsWhatTheModelsNoteSaysAndReadsAgainAModelThatInlinesFiles) {
+    ScratchFolder folder("cache-note");
+    const std::string box = testing::VrmlBox(0, 0, 0, 1, 1, 1);
+    PutFile(folder.file("noted.wrl"), box + "\nFog { }\nMyProto { }\n");
+    PutFile(folder.file("inlined.wrl"), box);
+    PutFile(folder.file("holder.wrl"),
+            "#VRML V2.0 utf8\nTransform { translation 0 0 1 children [ Inline { url \"inlined.wrl\" } ] }\n");
+    for (const char* name : {"noted.wrl", "inlined.wrl", "holder.wrl"}) Settle(folder.file(name));
+    CacheRuns runs(folder.file("cache"));
+    const std::vector<ModelRequest> requests{{folder.file("noted.wrl"), {}}, {folder.file("holder.wrl"), {}}};
+    for (int run = 0; run < 2; ++run) {
+        const std::vector<ModelAnswer> answers = runs.run(requests);
+        EXPECT_DOUBLE_EQ(answers[0].heightMm, 2.54) << run;
+        EXPECT_DOUBLE_EQ(answers[1].heightMm, 5.08) << run;
+        ASSERT_EQ(runs.notices.size(), 1u) << run;
+        EXPECT_NE(runs.notices[0].find("MyProto"), std::string::npos) << runs.notices[0];
+        EXPECT_EQ(runs.notices[0].find("Fog"), std::string::npos) << runs.notices[0];
+        // The model that inlines a file is read again: the cache would not see the inlined file change.
+        EXPECT_EQ(runs.reads, run == 0 ? 2 : 1) << run;
+    }
 }
 
 TEST(ModelCache, NoCacheWhereTheFolderCannotBeMade) {
