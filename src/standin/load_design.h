@@ -7,7 +7,7 @@
 
 #include "base/reporter.h"
 #include "standin/design.h"
-#include "standin/kicad/footprint_heights.h"
+#include "standin/kicad/kicad_height_options.h"
 
 namespace corvane {
 

@@ -3,7 +3,7 @@
 // cache folder.
 #pragma once
 
-#include "standin/kicad/footprint_heights.h"
+#include "standin/kicad/kicad_height_options.h"
 
 namespace corvane {
 

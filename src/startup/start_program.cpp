@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "idf/idf_date.h"
+#include "standin/kicad/footprint_heights.h"
 #include "standin/load_design.h"
 #include "standin/standin_library.h"
 #include "startup/model_measurer.h"

@@ -18,7 +18,7 @@
 #include "base/file_commit.h"
 #include "base/reporter.h"
 #include "dbx/dbx_library.h"
-#include "standin/kicad/footprint_heights.h"
+#include "standin/kicad/kicad_height_options.h"
 
 namespace corvane {
 

@@ -20,7 +20,7 @@ std::optional<std::int64_t> Nanometres(double millimetres) {
 
 // The unit vector of body direction k, exact at the quarter turns.
 void DirectionOfReach(std::size_t k, double& cosine, double& sine) {
-    constexpr std::size_t quarter = kBodyReachCount / 4;
+    constexpr std::size_t quarter = kBodyDirectionCount / 4;
     static constexpr double kQuarterCosines[4] = {1, 0, -1, 0};
     static constexpr double kQuarterSines[4] = {0, 1, 0, -1};
     if (k % quarter == 0) {
@@ -28,7 +28,7 @@ void DirectionOfReach(std::size_t k, double& cosine, double& sine) {
         sine = kQuarterSines[k / quarter];
         return;
     }
-    const double radians = 2 * 3.14159265358979323846 * static_cast<double>(k) / kBodyReachCount;
+    const double radians = 2 * 3.14159265358979323846 * static_cast<double>(k) / kBodyDirectionCount;
     cosine = std::cos(radians);
     sine = std::sin(radians);
 }
@@ -37,7 +37,7 @@ void DirectionOfReach(std::size_t k, double& cosine, double& sine) {
 // tolerance, along every body direction.
 bool WithinCircle(const BodyReach& reach, double cx, double cy, double radius) {
     const double allowed = radius * (1 + kRoundTolerance);
-    for (std::size_t k = 0; k < kBodyReachCount; ++k) {
+    for (std::size_t k = 0; k < kBodyDirectionCount; ++k) {
         double cosine = 1, sine = 0;
         DirectionOfReach(k, cosine, sine);
         if (reach[k] - (cosine * cx + sine * cy) > allowed) return false;
@@ -51,12 +51,12 @@ std::optional<OutlineBox> OutlineOfBodies(const std::vector<BodyReach>& bodies) 
     if (bodies.empty()) return std::nullopt;
     BodyReach reach = bodies.front();
     for (const BodyReach& body : bodies) {
-        for (std::size_t k = 0; k < kBodyReachCount; ++k) {
+        for (std::size_t k = 0; k < kBodyDirectionCount; ++k) {
             if (!std::isfinite(body[k])) return std::nullopt;
             reach[k] = std::max(reach[k], body[k]);
         }
     }
-    constexpr std::size_t quarter = kBodyReachCount / 4;
+    constexpr std::size_t quarter = kBodyDirectionCount / 4;
     OutlineBox outline;
     outline.right = reach[0];
     outline.back = reach[quarter];

@@ -8,17 +8,14 @@
 #include <optional>
 #include <vector>
 
+#include "base/model_question.h"
 #include "standin/design.h"
 #include "standin/kicad/kicad_geometry.h"
 
 namespace corvane {
 
-// How far a placed model reaches along each of the body directions (millimetres from the
-// footprint's origin), the k-th at k * 360 / N degrees counter-clockwise from +X in the
-// footprint's frame as KiCad's 3D view shows it (Y up on the screen). Entries 0, N/4, N/2 and
-// 3N/4 are the right, back, left and front of the body's box, the last two negated.
-inline constexpr std::size_t kBodyReachCount = 16;
-using BodyReach = std::array<double, kBodyReachCount>;
+// How far a placed model reaches along each body direction (ModelAnswer::reachMm).
+using BodyReach = std::array<double, kBodyDirectionCount>;
 
 // A body is round when its box is square and it reaches nowhere beyond the circle that fits the
 // box, both within this share of the circle's radius: a cylinder written as a polygon of 16

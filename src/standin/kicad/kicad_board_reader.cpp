@@ -16,8 +16,10 @@
 
 #include "base/ascii_text.h"
 #include "base/number_text.h"
+#include "base/plain_ascii_name.h"
 #include "standin/design_loader.h"
 #include "standin/kicad/footprint_heights.h"
+#include "standin/kicad/height_text.h"
 #include "standin/kicad/kicad_geometry.h"
 #include "standin/kicad/kicad_shape.h"
 #include "standin/kicad/sexpr_reader.h"
@@ -626,7 +628,7 @@ void BoardReader::readFootprint(const SexprNode& footprint) {
 // (rotate (xyz x y z))): KiCad 5 writes (at (xyz x y z)) in inches for the offset.
 void BoardReader::readModel(const SexprNode& model, FootprintHeightInput& heights) const {
     constexpr std::string_view kForm = "(model path ...)";
-    KicadModelRequest request;
+    ModelRequest request;
     request.path = atom(model, 1, kForm);
     ++heights.modelsNamed;
     bool hidden = false;
@@ -641,14 +643,14 @@ void BoardReader::readModel(const SexprNode& model, FootprintHeightInput& height
         } else if (head == "opacity") {
             hidden = hidden || number(item, 1, "(opacity x)") <= 0;
         } else if (head == "offset") {
-            readXyz(item, request.offsetMm, 1);
+            readXyz(item, request.placement.offsetMm, 1);
             haveOffset = true;
         } else if (head == "at" && !haveOffset) {
-            readXyz(item, request.offsetMm, kMillimetresPerInch);
+            readXyz(item, request.placement.offsetMm, kMillimetresPerInch);
         } else if (head == "scale") {
-            readXyz(item, request.scale, 1);
+            readXyz(item, request.placement.scale, 1);
         } else if (head == "rotate") {
-            readXyz(item, request.rotateDegrees, 1);
+            readXyz(item, request.placement.rotateDegrees, 1);
         }
     }
     if (!hidden) heights.shownModels.push_back(std::move(request));

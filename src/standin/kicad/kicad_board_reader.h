@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "standin/design.h"
-#include "standin/kicad/footprint_heights.h"
+#include "standin/kicad/kicad_height_options.h"
 
 namespace corvane {
 

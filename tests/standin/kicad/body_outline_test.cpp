@@ -16,8 +16,8 @@ using Points = std::vector<std::pair<double, double>>;
 // How far points seen from above reach along each body direction.
 BodyReach ReachOf(const Points& points) {
     BodyReach reach;
-    for (std::size_t k = 0; k < kBodyReachCount; ++k) {
-        const double a = 2 * std::numbers::pi * static_cast<double>(k) / kBodyReachCount;
+    for (std::size_t k = 0; k < kBodyDirectionCount; ++k) {
+        const double a = 2 * std::numbers::pi * static_cast<double>(k) / kBodyDirectionCount;
         reach[k] = -HUGE_VAL;
         for (const auto& [x, y] : points) reach[k] = std::max(reach[k], std::cos(a) * x + std::sin(a) * y);
     }

@@ -1,7 +1,7 @@
 // Where a KiCad footprint's height comes from: the height fields, the shown 3D models (measured
 // here by a stand-in measurer that answers from a table of model files), the variables that
-// model paths name, the heights table and the default; the summary, the report and plain ASCII
-// names.
+// model paths name, the heights table and the default; the summary, the report and the board's
+// names in plain ASCII.
 #include "standin/kicad/footprint_heights.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "dbx/units.h"
 #include "standin/design_loader.h"
 #include "standin/kicad/kicad_board_reader.h"
 #include "support/file_text.h"
@@ -30,282 +29,28 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
-// --- Height fields ----------------------------------------------------------------------------
-
-struct FieldCase {
-    const char* name;
-    const char* text;
-    std::optional<double> millimetres;
-};
-
-class HeightFieldTest : public ::testing::TestWithParam<FieldCase> {};
-
-TEST_P(HeightFieldTest, ReadsTheHeight) {
-    const std::optional<double> height = HeightFieldMillimetres(GetParam().text);
-    ASSERT_EQ(height.has_value(), GetParam().millimetres.has_value());
-    if (height) {
-        EXPECT_NEAR(*height, *GetParam().millimetres, 1e-12);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, HeightFieldTest,
-    ::testing::Values(FieldCase{"plain_number_is_millimetres", "1.1", 1.1}, FieldCase{"fraction", "0.87", 0.87},
-                      FieldCase{"mm_after_a_blank", "1.8 mm", 1.8}, FieldCase{"mm_upper_case", "2.5MM", 2.5},
-                      FieldCase{"mil", "70mil", 1.778}, FieldCase{"mils_after_a_blank", "70 mils", 1.778},
-                      FieldCase{"inch", "0.07in", 1.778}, FieldCase{"inch_word", "0.1 Inch", 2.54},
-                      FieldCase{"blanks_around", "  3 ", 3.0}, FieldCase{"leading_point", ".5", 0.5},
-                      FieldCase{"empty", "", std::nullopt}, FieldCase{"blanks_only", "   ", std::nullopt},
-                      FieldCase{"text", "tall", std::nullopt}, FieldCase{"zero", "0", std::nullopt},
-                      FieldCase{"negative", "-1", std::nullopt}, FieldCase{"unknown_unit", "1.8 cm", std::nullopt},
-                      FieldCase{"comma_decimal", "1,8", std::nullopt}, FieldCase{"two_points", "1.2.3", std::nullopt}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
-
-// The text that carries a height reads back, through the conversion's rule, as the height to the
-// DBX unit (10 nm), and no rounding is left for the conversion to do at the nanometre.
-TEST(ComponentHeightText, ReadsBackExactlyThroughTheConversionsRule) {
-    const struct {
-        double millimetres;
-        const char* text;
-        double dbx;
-    } cases[] = {{1.8, "1.8mm", 180000},
-                 {1.2345674, "1.234567mm", 123456.7},
-                 {0.0254, "0.0254mm", 2540},
-                 {12.5, "12.5mm", 1250000}};
-    for (const auto& c : cases) {
-        const std::string text = ComponentHeightText(c.millimetres);
-        EXPECT_EQ(text, c.text);
-        EXPECT_NEAR(ComponentHeightMils(text) * kDbxPerMil, c.dbx, 1e-6) << text;
-        EXPECT_NEAR(ComponentHeightFieldMillimetres(text), c.dbx / 100000, 1e-9) << text;
-    }
-    // Mils without a unit, as COMPONENTHEIGHT has always been read.
-    EXPECT_NEAR(ComponentHeightFieldMillimetres("98"), 2.4892, 1e-12);
-}
-
-// --- Model paths ------------------------------------------------------------------------------
-
-// The expectations of the path tests are written with POSIX paths ("/usr/share/...", "/lib"),
-// which are not absolute on Windows; the Windows build resolves the same way with its own roots.
-#ifndef _WIN32
-
-struct PathCase {
-    const char* name;
-    const char* path;
-    std::vector<std::pair<std::string, std::string>> modelPaths;
-    std::map<std::string, std::string> environment;
-    const char* expected;
-    const char* unknownVariable;
-};
-
-class ModelPathTest : public ::testing::TestWithParam<PathCase> {};
-
-TEST_P(ModelPathTest, ResolvesAsKicadDoes) {
-    KicadHeightOptions options;
-    options.modelPaths = GetParam().modelPaths;
-    const std::map<std::string, std::string> environment = GetParam().environment;
-    options.environment = [environment](const std::string& name) -> std::optional<std::string> {
-        const auto it = environment.find(name);
-        return it == environment.end() ? std::nullopt : std::optional<std::string>(it->second);
-    };
-    ModelPathResolver resolver(options, "/boards/clock");
-    const ModelPathResolver::Resolved resolved = resolver.resolve(GetParam().path);
-    EXPECT_EQ(resolved.path, GetParam().expected);
-    EXPECT_EQ(resolved.unknownVariable, GetParam().unknownVariable);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Sources, ModelPathTest,
-    ::testing::Values(
-        PathCase{"environment", "${LIB}/R.wrl", {}, {{"LIB", "/env/lib"}}, "/env/lib/R.wrl", ""},
-        PathCase{"parenthesis_form", "$(LIB)/R.wrl", {}, {{"LIB", "/env/lib"}}, "/env/lib/R.wrl", ""},
-        PathCase{"command_line_before_environment",
-                 "${LIB}/R.wrl",
-                 {{"LIB", "/first"}, {"LIB", "/cli"}},
-                 {{"LIB", "/env/lib"}},
-                 "/cli/R.wrl",
-                 ""},
-        PathCase{"kicad_default",
-                 "${KICAD8_3DMODEL_DIR}/R.3dshapes/R.wrl",
-                 {},
-                 {},
-                 "/usr/share/kicad/3dmodels/R.3dshapes/R.wrl",
-                 ""},
-        PathCase{"kicad5_default", "${KISYS3DMOD}/R.wrl", {}, {}, "/usr/share/kicad/3dmodels/R.wrl", ""},
-        PathCase{"environment_before_default",
-                 "${KICAD9_3DMODEL_DIR}/R.wrl",
-                 {},
-                 {{"KICAD9_3DMODEL_DIR", "/opt/kicad9"}},
-                 "/opt/kicad9/R.wrl",
-                 ""},
-        PathCase{"project_folder", "${KIPRJMOD}/3d/case.step", {}, {}, "/boards/clock/3d/case.step", ""},
-        PathCase{"project_folder_not_overridden",
-                 "${KIPRJMOD}/3d/case.step",
-                 {},
-                 {{"KIPRJMOD", "/elsewhere"}},
-                 "/boards/clock/3d/case.step",
-                 ""},
-        PathCase{"variable_naming_a_variable",
-                 "${PARTS}/R.wrl",
-                 {},
-                 {{"PARTS", "${KIPRJMOD}/../parts"}},
-                 "/boards/parts/R.wrl",
-                 ""},
-        PathCase{"relative_to_the_board", "models/../shapes/R.wrl", {}, {}, "/boards/clock/shapes/R.wrl", ""},
-        PathCase{"absolute", "/srv/R.wrl", {}, {}, "/srv/R.wrl", ""},
-        PathCase{"unknown_variable",
-                 "${NOPE}/R.wrl",
-                 {},
-                 {{"HOME", "/nonexistent-home"}},
-                 "/boards/clock/${NOPE}/R.wrl",
-                 "NOPE"},
-        PathCase{"unclosed_brace_kept", "${LIB/R.wrl", {}, {{"LIB", "/env"}}, "/boards/clock/${LIB/R.wrl", ""}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
-
-// kicad_common.json of the newest KiCad version folder: after the environment, before KiCad's
-// defaults.
-TEST(ModelPath, TakesKicadsConfiguredVariables) {
-    testing::ScratchFolder home("corvane-kicad-config");
-    const fs::path config = home.path() / ".config" / "kicad";
-    fs::create_directories(config / "7.0");
-    fs::create_directories(config / "8.0");
-    fs::create_directories(config / "10.0");  // no file: passed over
-    testing::WriteFile((config / "7.0" / "kicad_common.json").string(),
-                       R"({"environment": {"vars": {"LIB": "/old"}}})");
-    testing::WriteFile((config / "8.0" / "kicad_common.json").string(),
-                       R"({"environment": {"show_warning_dialog": false,
-                           "vars": {"LIB": "/configured", "KICAD8_3DMODEL_DIR": "/my/kicad/3d", "N": 5}}})");
-    KicadHeightOptions options;
-    std::map<std::string, std::string> environment{{"HOME", home.path().string()}};
-    options.environment = [&environment](const std::string& name) -> std::optional<std::string> {
-        const auto it = environment.find(name);
-        return it == environment.end() ? std::nullopt : std::optional<std::string>(it->second);
-    };
-    EXPECT_EQ(FindKicadCommonFile(options.environment), (config / "8.0" / "kicad_common.json").string());
-    {
-        ModelPathResolver resolver(options, "/b");
-        EXPECT_EQ(resolver.resolve("${LIB}/R.wrl").path, "/configured/R.wrl");
-        EXPECT_EQ(resolver.resolve("${KICAD8_3DMODEL_DIR}/R.wrl").path, "/my/kicad/3d/R.wrl");
-        EXPECT_EQ(resolver.resolve("${N}/R.wrl").unknownVariable, "N");
-        EXPECT_TRUE(resolver.problems().empty());
-    }
-    environment["LIB"] = "/env";
-    {
-        ModelPathResolver resolver(options, "/b");
-        EXPECT_EQ(resolver.resolve("${LIB}/R.wrl").path, "/env/R.wrl");
-    }
-    // A broken configuration is named once and passed over.
-    testing::WriteFile((config / "8.0" / "kicad_common.json").string(), "{\"environment\": ");
-    environment.erase("LIB");
-    ModelPathResolver resolver(options, "/b");
-    EXPECT_EQ(resolver.resolve("${LIB}/R.wrl").unknownVariable, "LIB");
-    EXPECT_EQ(resolver.resolve("${KICAD8_3DMODEL_DIR}/R.wrl").path, "/usr/share/kicad/3dmodels/R.wrl");
-    ASSERT_EQ(resolver.problems().size(), 1u);
-    EXPECT_NE(resolver.problems()[0].find("kicad_common.json: not a JSON document"), std::string::npos);
-    // KICAD_CONFIG_HOME names the folder of the version folders.
-    environment["KICAD_CONFIG_HOME"] = (home.path() / ".config" / "kicad").string();
-    environment.erase("HOME");
-    EXPECT_EQ(FindKicadCommonFile(options.environment), (config / "8.0" / "kicad_common.json").string());
-}
-
-#endif  // _WIN32
-
-// --- The heights table ------------------------------------------------------------------------
-
-TEST(HeightsTable, FindsTheFirstMatchingEntry) {
-    const HeightsTable table = HeightsTable::parse(
-        "# footprint, [value,] height\n"
-        "\n"
-        "Resistor_SMD:R_0603*, 0.55 mm\n"
-        "C_0805*, 10uF, 1.4mm\n"
-        "C_0805*, 0.9mm\n"
-        "\"Conn, 2 pin\", 315 mil\n"
-        "SOT-23-?, , 0.05in\n"
-        "*, 1mm\n",
-        "heights.csv");
-    const auto height = [&](const char* footprint, const char* value) -> std::string {
-        const HeightsTable::Entry* entry = table.find(footprint, value);
-        if (!entry) return "none";
-        return std::to_string(entry->line) + ": " + ComponentHeightText(entry->heightMm);
-    };
-    EXPECT_EQ(height("Resistor_SMD:R_0603_1608Metric", "10k"), "3: 0.55mm");
-    // A pattern without ":" is compared with the name without its library.
-    EXPECT_EQ(height("Capacitor_SMD:C_0805_2012Metric", "10uF"), "4: 1.4mm");
-    EXPECT_EQ(height("Capacitor_SMD:C_0805_2012Metric", "100nF"), "5: 0.9mm");
-    EXPECT_EQ(height("Connector:Conn, 2 pin", "X"), "6: 8.001mm");
-    EXPECT_EQ(height("Package_TO_SOT_SMD:SOT-23-5", "LDO"), "7: 1.27mm");
-    EXPECT_EQ(height("Other:R_0603_1608Metric", "1k"), "8: 1mm");
-}
-
-struct TableErrorCase {
-    const char* name;
-    const char* text;
-    const char* message;
-};
-
-class HeightsTableErrorTest : public ::testing::TestWithParam<TableErrorCase> {};
-
-TEST_P(HeightsTableErrorTest, NamesTheFileAndLine) {
-    try {
-        HeightsTable::parse(GetParam().text, "parts/heights.csv");
-        FAIL() << "no error";
-    } catch (const DesignError& error) {
-        EXPECT_STREQ(error.what(), GetParam().message);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, HeightsTableErrorTest,
-    ::testing::Values(
-        TableErrorCase{"height_without_unit", "# heights\nR_0603*, 0.55\n",
-                       "parts/heights.csv: line 2: expected a height with its unit (mm, mil or in), such as 1.8mm, "
-                       "found \"0.55\""},
-        TableErrorCase{"one_field", "R_0603*\n",
-                       "parts/heights.csv: line 1: expected \"footprint, height\" or \"footprint, value, height\", "
-                       "found 1 fields"},
-        TableErrorCase{"four_fields", "\nR, 1k, 2mm, x\n",
-                       "parts/heights.csv: line 2: expected \"footprint, height\" or \"footprint, value, height\", "
-                       "found 4 fields"},
-        TableErrorCase{"open_quote", "\"R_0603, 1mm\n",
-                       "parts/heights.csv: line 1: a quoted field without its closing quote, or text after it"},
-        TableErrorCase{"no_footprint", ", 1mm\n", "parts/heights.csv: line 1: no footprint name or pattern"}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
-
-TEST(HeightsTable, NamesAFileThatCannotBeRead) {
-    EXPECT_THROW(HeightsTable::read("/nonexistent/heights.csv"), DesignError);
-}
-
-TEST(Pattern, MatchesStarsAndQuestionMarks) {
-    EXPECT_TRUE(MatchesPattern("*", ""));
-    EXPECT_TRUE(MatchesPattern("R_*_*Metric", "R_0603_1608Metric"));
-    EXPECT_TRUE(MatchesPattern("a?c", "abc"));
-    EXPECT_FALSE(MatchesPattern("a?c", "ac"));
-    EXPECT_FALSE(MatchesPattern("R_*", "C_0603"));
-    EXPECT_TRUE(MatchesPattern("*a*a*a*b", std::string(200, 'a') + "b"));
-    EXPECT_FALSE(MatchesPattern("*a*a*a*b", std::string(200, 'a')));
-}
-
 // --- A board's footprints ---------------------------------------------------------------------
 
 // Answers for the model files, by the file's name: the model's own height there, placed with the
 // request's offset and scale along Z (a stand-in for the model reader).
 struct FakeModels {
-    std::map<std::string, KicadModelAnswer> byFile;
-    std::vector<std::vector<KicadModelRequest>> calls;
+    std::map<std::string, ModelAnswer> byFile;
+    std::vector<std::vector<ModelRequest>> calls;
 
     ModelMeasurer measurer() {
-        return [this](const std::vector<KicadModelRequest>& requests, const std::function<void(const std::string&)>&) {
+        return [this](const std::vector<ModelRequest>& requests, const std::function<void(const std::string&)>&) {
             calls.push_back(requests);
-            std::vector<KicadModelAnswer> answers;
-            for (const KicadModelRequest& request : requests) {
+            std::vector<ModelAnswer> answers;
+            for (const ModelRequest& request : requests) {
                 const std::string file = fs::path(request.path).filename().string();
                 const auto it = byFile.find(file);
-                KicadModelAnswer answer;
+                ModelAnswer answer;
                 if (it == byFile.end()) {
                     answer.detail = request.path + ": no such file";
                 } else {
                     answer = it->second;
-                    if (answer.outcome == KicadModelOutcome::height) {
-                        answer.heightMm = answer.heightMm * request.scale[2] + request.offsetMm[2];
+                    if (answer.outcome == ModelOutcome::height) {
+                        answer.heightMm = answer.heightMm * request.placement.scale[2] + request.placement.offsetMm[2];
                         answer.fileUsed = request.path;
                     }
                 }
@@ -316,11 +61,11 @@ struct FakeModels {
     }
 };
 
-const std::map<std::string, KicadModelAnswer> kModelFiles = {
-    {"box2.wrl", {KicadModelOutcome::height, 2.0, "", ""}},
-    {"box5.step", {KicadModelOutcome::height, 5.0, "", ""}},
-    {"broken.wrl", {KicadModelOutcome::unreadable, 0, "", "broken.wrl: line 3: expected a number"}},
-    {"flat.wrl", {KicadModelOutcome::insideBoard, 0, "", ""}},
+const std::map<std::string, ModelAnswer> kModelFiles = {
+    {"box2.wrl", {ModelOutcome::height, 2.0, "", ""}},
+    {"box5.step", {ModelOutcome::height, 5.0, "", ""}},
+    {"broken.wrl", {ModelOutcome::unreadable, 0, "", "broken.wrl: line 3: expected a number"}},
+    {"flat.wrl", {ModelOutcome::insideBoard, 0, "", ""}},
 };
 
 std::string BoardWith(const std::string& footprintBody, const std::string& value = "V") {
@@ -544,48 +289,6 @@ TEST(BoardHeights, NameAVariableThatNothingDefinesOnce) {
     EXPECT_EQ(named, 1u);
     EXPECT_EQ(design.componentHeights.at(0).noModelHeight, NoModelHeight::modelNotFound);
 }
-
-// --- Plain ASCII names ------------------------------------------------------------------------
-
-struct AsciiCase {
-    const char* name;
-    const char* text;
-    const char* expected;
-};
-
-class PlainAsciiTest : public ::testing::TestWithParam<AsciiCase> {};
-
-TEST_P(PlainAsciiTest, MapsTheName) { EXPECT_EQ(PlainAsciiName(GetParam().text), GetParam().expected); }
-
-INSTANTIATE_TEST_SUITE_P(Names, PlainAsciiTest,
-                         ::testing::Values(AsciiCase{"ascii_unchanged", "R_0603 10k", "R_0603 10k"},
-                                           AsciiCase{"micro_sign",
-                                                     "10\xC2\xB5"
-                                                     "F",
-                                                     "10uF"},
-                                           AsciiCase{"greek_mu",
-                                                     "10\xCE\xBC"
-                                                     "F",
-                                                     "10uF"},
-                                           AsciiCase{"ohm_sign", "4k7\xE2\x84\xA6", "4k7Ohm"},
-                                           AsciiCase{"greek_omega", "4k7\xCE\xA9", "4k7Ohm"},
-                                           AsciiCase{"plus_minus",
-                                                     "\xC2\xB1"
-                                                     "5%",
-                                                     "+-5%"},
-                                           AsciiCase{"degree",
-                                                     "85\xC2\xB0"
-                                                     "C",
-                                                     "85degC"},
-                                           AsciiCase{"other_letter_one_underscore", "na\xC3\xAFve", "na_ve"},
-                                           AsciiCase{"four_byte_character", "LED\xF0\x9F\x92\xA1", "LED_"},
-                                           AsciiCase{"stray_byte",
-                                                     "A\xFF"
-                                                     "B",
-                                                     "A_B"},
-                                           AsciiCase{"cut_character", "A\xE2\x84", "A__"},
-                                           AsciiCase{"overlong_form", "\xC0\xAF", "__"}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(BoardNames, ComeOutInPlainAsciiWithEachChangeNotedOnce) {
     const std::string micro = "\xC2\xB5";
