@@ -381,17 +381,18 @@ TEST(Cli, KicadHeightsComeFromFieldsAndTheTableAndAreReported) {
         RunCliWith({board, "--units", "mil", "--heights", table, "--heights-report", report, "--model-path", "A=/a"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // The summary is the last of the board's notes, on the program's stderr.
-    const std::string summary = "note: " + board +
-                                ": heights of 3 footprints: 1 from fields, 0 from 3D models, 1 from the heights "
-                                "table, 1 none (the default of 1 mil): 1 no model named\n";
+    const std::string summary =
+        "note: " + board +
+        ": heights of 3 footprints: 1 from fields, 0 from 3D models, 1 from the heights "
+        "table, 1 none (the default of 1 mil): 1 no model named; outlines of 0 from 3D models\n";
     EXPECT_TRUE(run.err.ends_with(summary)) << run.err;
     EXPECT_EQ(ReadFile(report),
-              "reference,footprint,height_mm,source,detail\n"
-              "U1,Package_SO:SOIC-8,1.75,field,Height=1.75 mm\n"
+              "reference,footprint,height_mm,source,detail,outline,outline_shape,outline_x_mm,outline_y_mm\n"
+              "U1,Package_SO:SOIC-8,1.75,field,Height=1.75 mm,drawing,,1,1\n"
               "BZ1,Local:Buzzer,8.001,table," +
                   table +
-                  " line 2 (no model named)\n"
-                  "TP1,Local:TestPoint,0.0254,default,no model named\n");
+                  " line 2 (no model named),drawing,,1,1\n"
+                  "TP1,Local:TestPoint,0.0254,default,no model named,drawing,,1,1\n");
     // The heights in the library file, in mils: 1.75 mm, 315 mils and the default of 1 mil.
     const std::string library = ReadFile(folder.path() / "board.LIB");
     for (const char* line : {"SOIC-8 LM358 THOU 68.898", "Buzzer Buzzer THOU 315", "TestPoint TP THOU 1"}) {

@@ -99,8 +99,10 @@ TEST_F(StartProgramTest, AKicadBoardsModelsGiveItsHeights) {
     request.designPath = m_folder.file("b.kicad_pcb");
     request.heights.environment = [](const std::string&) { return std::nullopt; };
     const StartedProgram started = Started(request);
-    EXPECT_EQ(started.heightReport, "reference,footprint,height_mm,source,detail\nU1,Local:Box,6.08,model," +
-                                        (m_folder.path() / "3d" / "box.wrl").generic_string() + "\n");
+    EXPECT_EQ(started.heightReport,
+              "reference,footprint,height_mm,source,detail,outline,outline_shape,outline_x_mm,outline_y_mm\n"
+              "U1,Local:Box,6.08,model," +
+                  (m_folder.path() / "3d" / "box.wrl").generic_string() + ",model,box,5.08,5.08\n");
     // The board's notes, its heights summary last.
     ASSERT_FALSE(m_reporter.entries.empty());
     EXPECT_EQ(m_reporter.Texts(Severity::info).size(), m_reporter.entries.size());

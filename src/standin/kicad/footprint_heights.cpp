@@ -7,6 +7,7 @@
 #include "base/blank_text.h"
 #include "base/csv_fields.h"
 #include "base/number_text.h"
+#include "standin/kicad/body_outline.h"
 #include "standin/kicad/height_text.h"
 #include "standin/kicad/heights_table.h"
 #include "standin/kicad/model_paths.h"
@@ -36,9 +37,10 @@ bool HasHeightField(const FootprintHeightInput& input) {
     return input.componentHeight || (input.heightField && HeightFieldMillimetres(*input.heightField));
 }
 
-// Resolves the paths of the shown models of the footprints without a height field and measures
-// them, all in one call to the measurer. Notices: each variable that nothing defines (once), the
-// problems of KiCad's configuration, then the measurer's own.
+// Resolves the paths of the shown models and measures them, all in one call to the measurer: the
+// models of every footprint when outlines come from models, else only of the footprints without
+// a height field. Notices: each variable that nothing defines (once), the problems of KiCad's
+// configuration, then the measurer's own.
 BoardModels MeasureShownModels(const std::vector<FootprintHeightInput>& inputs, const KicadHeightOptions& options,
                                const std::string& boardName, const std::string& boardFolder,
                                std::vector<std::string>& notices) {
@@ -50,7 +52,7 @@ BoardModels MeasureShownModels(const std::vector<FootprintHeightInput>& inputs, 
     std::vector<std::string> unknownNoted;
     for (std::size_t f = 0; f < inputs.size(); ++f) {
         models.firstModel[f] = models.paths.size();
-        if (HasHeightField(inputs[f])) continue;
+        if (!options.outlinesFromModels && HasHeightField(inputs[f])) continue;
         for (const ModelRequest& model : inputs[f].shownModels) {
             // Without a measurer the paths are not resolved: nothing is looked up for nothing.
             ModelPathResolver::Resolved resolved =
@@ -191,6 +193,15 @@ ModelsVerdict JudgeFootprintModels(const FootprintHeightInput& input, const Boar
     return verdict;
 }
 
+// The outline of the bodies of footprint f's models that give a height, nothing when none does.
+std::optional<OutlineBox> BodiesOutline(const BoardModels& models, std::size_t f) {
+    std::vector<BodyReach> bodies;
+    for (std::size_t i = models.firstModel[f]; i < models.firstModel[f] + models.countOf(f); ++i) {
+        if (models.answers[i].outcome == ModelOutcome::height) bodies.push_back(models.answers[i].reachMm);
+    }
+    return OutlineOfBodies(bodies);
+}
+
 }  // namespace
 
 std::vector<ComponentHeightRecord> ChooseFootprintHeights(const std::vector<FootprintHeightInput>& inputs,
@@ -207,6 +218,12 @@ std::vector<ComponentHeightRecord> ChooseFootprintHeights(const std::vector<Foot
         ComponentHeightRecord& record = records[f];
         record.component = static_cast<std::uint32_t>(f);
         record.footprint = input.footprint;
+        if (options.outlinesFromModels) {
+            if (const std::optional<OutlineBox> outline = BodiesOutline(models, f)) {
+                record.outlineSource = OutlineSource::model;
+                record.outline = *outline;
+            }
+        }
         if (TakeFieldHeight(input, record, boardName, notices)) continue;
         const ModelsVerdict verdict = JudgeFootprintModels(input, models, f);
         if (verdict.heightMm) {
@@ -269,18 +286,37 @@ std::string HeightSummaryLine(const std::vector<ComponentHeightRecord>& records)
         reasons +=
             (reasons.empty() ? ": " : ", ") + count(byReason[i]) + " " + std::string(NoModelHeightText(kReasons[i]));
     }
-    return line + reasons;
+    const auto fromModels = std::count_if(records.begin(), records.end(), [](const ComponentHeightRecord& record) {
+        return record.outlineSource == OutlineSource::model;
+    });
+    return line + reasons + "; outlines of " + count(static_cast<std::size_t>(fromModels)) + " from 3D models";
 }
+
+namespace {
+
+std::string MillimetresCell(double millimetres) { return FormatCellNumber(RoundHalfEvenTo(millimetres, 6)); }
+
+// The outline's columns: its source, its shape (a model's box or circle; the conversion decides
+// for a drawing) and its size across and along the footprint.
+std::string OutlineCells(const ComponentHeightRecord& record) {
+    const OutlineBox& box = record.outline;
+    if (record.outlineSource == OutlineSource::drawing) {
+        return "drawing,," + MillimetresCell(box.width()) + ',' + MillimetresCell(box.depth());
+    }
+    if (box.round) return "model,circle," + MillimetresCell(box.diameter()) + ',' + MillimetresCell(box.diameter());
+    return "model,box," + MillimetresCell(box.width()) + ',' + MillimetresCell(box.depth());
+}
+
+}  // namespace
 
 std::string HeightReportCsv(const Design& design) {
     static constexpr std::string_view kSourceNames[] = {"field", "model", "table", "default"};
-    std::string csv = "reference,footprint,height_mm,source,detail\n";
+    std::string csv = "reference,footprint,height_mm,source,detail,outline,outline_shape,outline_x_mm,outline_y_mm\n";
     for (const ComponentHeightRecord& record : design.componentHeights) {
         const double heightMm = record.heightMm.value_or(kMillimetresPerMil);
         csv += CsvField(design.components[record.component].refDes) + ',' + CsvField(record.footprint) + ',' +
-               FormatCellNumber(RoundHalfEvenTo(heightMm, 6)) + ',' +
-               std::string(kSourceNames[static_cast<std::size_t>(record.source)]) + ',' + CsvField(record.detail) +
-               '\n';
+               MillimetresCell(heightMm) + ',' + std::string(kSourceNames[static_cast<std::size_t>(record.source)]) +
+               ',' + CsvField(record.detail) + ',' + OutlineCells(record) + '\n';
     }
     return csv;
 }

@@ -35,6 +35,9 @@ struct FootprintHeightInput {
 
 // The height of every footprint (records[i] for inputs[i]), first source that gives one: the
 // fields, the shown models (all of the board's measured in one call), the heights table, none.
+// With options.outlinesFromModels, the models of every footprint are measured, and a footprint
+// whose models give a height gets the outline of their bodies (OutlineSource::model); the
+// reader fills in the outline of the others from their drawings.
 // `boardName` names the board in notices, `boardFolder` is its absolute folder. What a person
 // should know (a variable that nothing defines, a Height field that is no height, the measurer's
 // notices) is added to `notices`. DesignError when the heights table cannot be read.
@@ -50,12 +53,16 @@ std::string_view NoModelHeightText(NoModelHeight reason);
 
 // One line: how many footprints got their heights from fields, models, the table and none, and
 // why models gave none, for example "heights of 12 footprints: 3 from fields, 6 from 3D models,
-// 1 from the heights table, 2 none (the default of 1 mil): 1 no model named, 1 model not found".
+// 1 from the heights table, 2 none (the default of 1 mil): 1 no model named, 1 model not found;
+// outlines of 6 from 3D models".
 std::string HeightSummaryLine(const std::vector<ComponentHeightRecord>& records);
 
-// The heights report as CSV: a header line "reference,footprint,height_mm,source,detail" and a
-// line per footprint; source is field, model, table or default (then height_mm is 0.0254, the
-// conversion's 1 mil); a field holding a comma, a double quote or a line break is quoted.
+// The heights report as CSV: a header line "reference,footprint,height_mm,source,detail,outline,
+// outline_shape,outline_x_mm,outline_y_mm" and a line per footprint; source is field, model, table
+// or default (then height_mm is 0.0254, the conversion's 1 mil); outline is model or drawing,
+// outline_shape box or circle for a model's body (empty for a drawing, whose shape the conversion
+// decides), and the last two the outline's size across and along the footprint in millimetres.
+// A field holding a comma, a double quote or a line break is quoted.
 std::string HeightReportCsv(const Design& design);
 
 }  // namespace corvane

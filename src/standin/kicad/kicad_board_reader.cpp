@@ -18,6 +18,7 @@
 #include "base/number_text.h"
 #include "base/plain_ascii_name.h"
 #include "standin/design_loader.h"
+#include "standin/kicad/body_outline.h"
 #include "standin/kicad/footprint_heights.h"
 #include "standin/kicad/height_text.h"
 #include "standin/kicad/kicad_geometry.h"
@@ -124,6 +125,14 @@ struct FootprintDrawing {
     DrawingRole role = DrawingRole::Other;
 };
 
+// Where a footprint stands, and the box of its drawing as the reader gathered it: what its
+// outline needs once the models have been measured.
+struct FootprintFrame {
+    KicadPlacement placement;
+    bool bottom = false;
+    std::optional<std::pair<KicadPoint, KicadPoint>> drawingBox;  // its own coordinates
+};
+
 class BoardReader {
 public:
     BoardReader(const SexprDocument& document, std::string_view name, const KicadHeightOptions& heights)
@@ -208,6 +217,9 @@ private:
     // Every footprint's height from its sources; a COMPONENTHEIGHT attribute for those whose
     // height was not already in one.
     void chooseHeights();
+    // The outline of every footprint whose models give one answered in place of its drawing;
+    // the others' outlines recorded from their drawings.
+    void useModelOutlines();
     FootprintPad readPad(const SexprNode& pad, double footprintDegrees);
     void addStandInOutline(const std::vector<FootprintDrawing>& drawings, const std::vector<FootprintPad>& pads,
                            OutlineSpan& span, const KicadPlacement& placement, std::int32_t silkLayer,
@@ -221,6 +233,7 @@ private:
     const KicadHeightOptions& m_heightOptions;
     Design m_design;
     std::vector<FootprintHeightInput> m_heightInputs;  // per component
+    std::vector<FootprintFrame> m_frames;              // per component
     std::set<std::string, std::less<>> m_namesChanged;
     std::map<std::string, std::int32_t, std::less<>> m_layerIds;  // KiCad layer name -> layer id
     std::map<PadStyleKey, std::int32_t> m_padStyles;
@@ -618,6 +631,7 @@ void BoardReader::readFootprint(const SexprNode& footprint) {
     component.pads.count = static_cast<std::uint32_t>(m_design.pads.size()) - component.pads.begin;
     component.items.count = static_cast<std::uint32_t>(m_design.componentItems.size()) - component.items.begin;
     heights.value = component.compType;
+    m_frames.push_back({placement, bottom, span.box()});
     component.compType = plainName(component.compType);
     component.refDes = uniqueRefDes(plainName(reference));
     m_design.components.push_back(std::move(component));
@@ -680,6 +694,7 @@ void BoardReader::chooseHeights() {
     const std::string folder = error ? std::string(".") : board.parent_path().lexically_normal().string();
     m_design.componentHeights =
         ChooseFootprintHeights(m_heightInputs, m_heightOptions, m_design.sourceName, folder, m_design.notices);
+    useModelOutlines();
     m_design.heightSummary = m_design.sourceName + ": " + HeightSummaryLine(m_design.componentHeights);
 
     // The heights that no COMPONENTHEIGHT field gave reach the conversion as one, appended to
@@ -703,6 +718,69 @@ void BoardReader::chooseHeights() {
         component.attributes.count = static_cast<std::uint32_t>(attributes.size()) - component.attributes.begin;
     }
     m_design.attributes = std::move(attributes);
+}
+
+namespace {
+
+// The box of a footprint's drawing in its own frame as if it were on the top side, in
+// millimetres with Y up: KiCad keeps a bottom footprint's own coordinates mirrored in Y.
+OutlineBox DrawingOutline(const FootprintFrame& frame) {
+    OutlineBox box;
+    if (!frame.drawingBox) return box;
+    const auto [low, high] = *frame.drawingBox;
+    constexpr double kNanometresPerMillimetre = 1e6;
+    box.left = static_cast<double>(low.x) / kNanometresPerMillimetre;
+    box.right = static_cast<double>(high.x) / kNanometresPerMillimetre;
+    box.front = static_cast<double>(frame.bottom ? low.y : -high.y) / kNanometresPerMillimetre;
+    box.back = static_cast<double>(frame.bottom ? high.y : -low.y) / kNanometresPerMillimetre;
+    return box;
+}
+
+// The items that answer for the drawing of a body's outline, placed as the footprint is.
+bool AddBodyItems(const BodyDrawing& drawing, const KicadPlacement& placement, std::int32_t layerId, Design& design,
+                  std::vector<DesignItem>& out) {
+    if (!drawing.circle) return AddOutlineItems(drawing.points, placement, layerId, out);
+    const Shape circle{ShapeKind::Circle, drawing.points, {}};
+    return AddShapeItems(circle, placement, layerId, PolygonForm::Polygon, design, out);
+}
+
+}  // namespace
+
+// A footprint whose models give its outline is answered with that outline alone on its own
+// side's silk-screen layer: the extent scan then finds the box (or the circle) of the bodies,
+// and the pads' centres as always. A board where none does keeps its items untouched.
+void BoardReader::useModelOutlines() {
+    std::vector<ComponentHeightRecord>& records = m_design.componentHeights;
+    const bool any = std::any_of(records.begin(), records.end(), [](const ComponentHeightRecord& record) {
+        return record.outlineSource == OutlineSource::model;
+    });
+    std::vector<DesignItem> items;
+    if (any) items.reserve(m_design.componentItems.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        ComponentHeightRecord& record = records[i];
+        const FootprintFrame& frame = m_frames[i];
+        DesignComponent& component = m_design.components[i];
+        const auto begin = static_cast<std::uint32_t>(items.size());
+        if (record.outlineSource == OutlineSource::model) {
+            const std::optional<BodyDrawing> drawing = DrawingOfOutline(record.outline, frame.bottom);
+            const std::int32_t silkLayer = layerId(frame.bottom ? kBottomSilkLayer : kTopSilkLayer);
+            if (drawing && AddBodyItems(*drawing, frame.placement, silkLayer, m_design, items)) {
+                component.items = {begin, static_cast<std::uint32_t>(items.size()) - begin};
+                continue;
+            }
+            items.resize(begin);
+            record.outlineSource = OutlineSource::drawing;
+            m_design.notices.push_back(m_design.sourceName + ": the 3D models of " + component.refDes +
+                                       " reach beyond the editor's range; its drawing gives its outline");
+        }
+        record.outline = DrawingOutline(frame);
+        if (!any) continue;
+        const auto from = m_design.componentItems.begin() + component.items.begin;
+        items.insert(items.end(), from, from + component.items.count);
+        component.items.begin = begin;
+    }
+    if (any) m_design.componentItems = std::move(items);
+    m_frames = {};
 }
 
 // The library knows a footprint by its type and height, so footprints of different names that

@@ -254,18 +254,19 @@ TEST(BoardHeights, SumUpAndReportWhereEachHeightCameFrom) {
     const Design design = ParseKicadBoard(text, "b.kicad_pcb", options);
     EXPECT_EQ(design.heightSummary,
               "b.kicad_pcb: heights of 7 footprints: 1 from fields, 2 from 3D models, 1 from the heights table, 3 none "
-              "(the default of 1 mil): 1 no model named, 1 model not found, 1 model unreadable");
+              "(the default of 1 mil): 1 no model named, 1 model not found, 1 model unreadable; outlines of 0 from "
+              "3D models");
     ASSERT_EQ(models.calls.size(), 1u);
     EXPECT_EQ(models.calls[0].size(), 4u);
     EXPECT_EQ(Replace(HeightReportCsv(design), folder.path().string(), "DIR"),
-              "reference,footprint,height_mm,source,detail\n"
-              "R1,Lib:F,1.1,field,Height=1.1\n"
-              "R2,Lib:M,2,model,/lib/box2.wrl\n"
-              "R3,Lib:M,2,model,/lib/box2.wrl\n"
-              "R4,Lib:T,1.5,table,DIR/heights.csv line 1 (no model named)\n"
-              "R5,Lib:N,0.0254,default,no model named\n"
-              "\"R,6\",Lib:X,0.0254,default,model not found: /lib/missing.wrl: no such file\n"
-              "R7,Lib:Y,0.0254,default,model unreadable: broken.wrl: line 3: expected a number\n");
+              "reference,footprint,height_mm,source,detail,outline,outline_shape,outline_x_mm,outline_y_mm\n"
+              "R1,Lib:F,1.1,field,Height=1.1,drawing,,0,0\n"
+              "R2,Lib:M,2,model,/lib/box2.wrl,drawing,,0,0\n"
+              "R3,Lib:M,2,model,/lib/box2.wrl,drawing,,0,0\n"
+              "R4,Lib:T,1.5,table,DIR/heights.csv line 1 (no model named),drawing,,0,0\n"
+              "R5,Lib:N,0.0254,default,no model named,drawing,,0,0\n"
+              "\"R,6\",Lib:X,0.0254,default,model not found: /lib/missing.wrl: no such file,drawing,,0,0\n"
+              "R7,Lib:Y,0.0254,default,model unreadable: broken.wrl: line 3: expected a number,drawing,,0,0\n");
 }
 
 #endif  // _WIN32
