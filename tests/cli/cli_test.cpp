@@ -2,8 +2,12 @@
 // the messages and the work tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -397,6 +401,199 @@ TEST(Cli, KicadHeightsComeFromFieldsAndTheTableAndAreReported) {
     const std::string library = ReadFile(folder.path() / "board.LIB");
     for (const char* line : {"SOIC-8 LM358 THOU 68.898", "Buzzer Buzzer THOU 315", "TestPoint TP THOU 1"}) {
         EXPECT_NE(library.find(line), std::string::npos) << line << "\n" << library;
+    }
+}
+
+// --- Outlines from the bodies of 3D models ---------------------------------------------------------
+
+// VRML models of known bodies, in VRML units (2.54 mm): a box from (x0, y0, z0) to (x1, y1, z1)
+// as one Shape, and a prism of 36 sides standing on a circle.
+std::string VrmlBoxShape(double x0, double y0, double z0, double x1, double y1, double z1) {
+    std::ostringstream text;
+    text << "Shape { geometry IndexedFaceSet { coord Coordinate { point [";
+    for (int i = 0; i < 8; ++i)
+        text << (i & 1 ? x1 : x0) << ' ' << (i & 2 ? y1 : y0) << ' ' << (i & 4 ? z1 : z0) << ", ";
+    text << "] } coordIndex [0 1 3 2 -1 4 5 7 6 -1] } }\n";
+    return text.str();
+}
+
+std::string VrmlPrism(double cx, double cy, double radius, double height) {
+    std::ostringstream text;
+    text.precision(17);
+    text << "Shape { geometry IndexedFaceSet { coord Coordinate { point [";
+    for (int i = 0; i < 36; ++i) {
+        const double a = i * 10 * 3.14159265358979323846 / 180;
+        for (const double z : {0.0, height}) {
+            text << cx + radius * (i % 9 == 0 ? std::round(std::cos(a)) : std::cos(a)) << ' '
+                 << cy + radius * (i % 9 == 0 ? std::round(std::sin(a)) : std::sin(a)) << ' ' << z << ", ";
+        }
+    }
+    text << "] } coordIndex [0 2 4 -1] } }\n";
+    return text.str();
+}
+
+// The outline of each library block, by component type: its box in mils, and whether it is a
+// circle (then the box is the circle's).
+struct LibraryOutline {
+    double left = 0, right = 0, front = 0, back = 0;
+    bool circle = false;
+};
+
+std::map<std::string, LibraryOutline> LibraryOutlines(const std::string& library) {
+    std::map<std::string, LibraryOutline> outlines;
+    std::istringstream lines(library);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line != ".ELECTRICAL\r") continue;
+        std::getline(lines, line);
+        std::istringstream header(line);
+        std::string name, type;
+        header >> name >> type;
+        std::vector<std::array<double, 3>> points;
+        while (std::getline(lines, line) && line.rfind(".END", 0) != 0) {
+            std::istringstream fields(line);
+            int loop = 0;
+            std::array<double, 3> point{};
+            fields >> loop >> point[0] >> point[1] >> point[2];
+            points.push_back(point);
+        }
+        LibraryOutline outline;
+        outline.circle = points.size() > 1 && points[1][2] != 0;
+        if (outline.circle) {
+            const double cx = (points[0][0] + points[1][0]) / 2, cy = (points[0][1] + points[1][1]) / 2;
+            const double r = std::abs(points[0][0] - points[1][0]) / 2;
+            outline = {cx - r, cx + r, cy - r, cy + r, true};
+        } else {
+            outline = {HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL, false};
+            for (const auto& p : points) {
+                outline.left = std::min(outline.left, p[0]), outline.right = std::max(outline.right, p[0]);
+                outline.front = std::min(outline.front, p[1]), outline.back = std::max(outline.back, p[1]);
+            }
+        }
+        outlines[type] = outline;
+    }
+    return outlines;
+}
+
+constexpr double kMilsPerMm = 1 / 0.0254;
+
+// The box of the test box (mm: x 0 .. 2.032, y -0.508 .. 1.016) turned by KiCad's rotation about
+// Z of `degrees` (the negated angle, counter-clockwise on the screen), in mils.
+LibraryOutline TurnedBoxMils(double degrees) {
+    const double a = -degrees * 3.14159265358979323846 / 180;
+    LibraryOutline box{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL, false};
+    for (const double x : {0.0, 2.032}) {
+        for (const double y : {-0.508, 1.016}) {
+            const double turnedX = (std::cos(a) * x - std::sin(a) * y) * kMilsPerMm;
+            const double turnedY = (std::sin(a) * x + std::cos(a) * y) * kMilsPerMm;
+            box.left = std::min(box.left, turnedX), box.right = std::max(box.right, turnedX);
+            box.front = std::min(box.front, turnedY), box.back = std::max(box.back, turnedY);
+        }
+    }
+    return box;
+}
+
+struct OutlineCase {
+    const char* type;
+    LibraryOutline outline;  // mils
+};
+
+TEST(Cli, KicadPartsAreAsLargeAsTheBodiesOfTheirModels) {
+    TempFolder folder;
+    const fs::path models = folder.path() / "3d";
+    fs::create_directories(models);
+    const std::string header = "#VRML V2.0 utf8\n";
+    WriteFile(models / "box.wrl", header + VrmlBoxShape(0, -0.2, 0, 0.8, 0.4, 0.3));
+    WriteFile(models / "can.wrl", header + VrmlPrism(0.5, 0.5, 1, 2));
+    WriteFile(models / "choice.wrl", header + "Switch { choice [ " + VrmlBoxShape(-5, -5, 0, 5, 5, 1) +
+                                         VrmlBoxShape(-0.1, -0.1, 0, 0.2, 0.3, 1) + " ] whichChoice 1 }\n");
+    WriteFile(models / "holder.wrl", header +
+                                         "Transform { translation 0.1 0 0 children [ Inline { url \"box.wrl\" } ] }\n"
+                                         "Fog { }\n");
+    std::string footprints;
+    const auto add = [&](const std::string& value, const std::string& side, const std::string& models) {
+        const std::string silk = side == "F.Cu" ? "F.SilkS" : "B.SilkS";
+        footprints += "  (footprint \"Local:" + value + "\" (layer \"" + side +
+                      "\") (at 20 20 30)\n"
+                      "    (property \"Reference\" \"" +
+                      value + "1\") (property \"Value\" \"" + value +
+                      "\")\n"
+                      "    (fp_line (start -6 -6) (end 6 6) (layer \"" +
+                      silk +
+                      "\") (width 0.12))\n"
+                      "    (pad \"1\" smd rect (at 0 0) (size 0.2 0.2) (layers \"" +
+                      side + "\"))\n" + models + ")\n";
+    };
+    const auto model = [](const std::string& file, const std::string& offset = "0 0 0",
+                          const std::string& rotate = "0 0 0") {
+        return "    (model \"${KIPRJMOD}/3d/" + file + "\" (offset (xyz " + offset +
+               ")) (scale (xyz 1 1 1)) (rotate (xyz " + rotate + ")))\n";
+    };
+    add("BOX", "F.Cu", model("box.wrl"));
+    add("TURNED", "F.Cu", model("box.wrl", "0 0 0", "0 0 30"));
+    add("STANDING", "F.Cu", model("box.wrl", "0 0 0", "90 0 0"));
+    add("CAN", "F.Cu", model("can.wrl"));
+    add("TWO", "F.Cu", model("box.wrl") + model("box.wrl", "5 1 0"));
+    add("UNDER", "B.Cu", model("box.wrl", "0 0 0", "0 0 30"));
+    add("CHOSEN", "F.Cu", model("choice.wrl"));
+    add("INLINED", "F.Cu", model("holder.wrl"));
+    add("DRAWN", "F.Cu", "");
+    const std::string board = (folder.path() / "board.kicad_pcb").string();
+    WriteFile(board,
+              "(kicad_pcb (version 20221018) (generator pcbnew)\n  (general (thickness 1.6))\n"
+              "  (layers (0 \"F.Cu\" signal) (31 \"B.Cu\" signal) (36 \"B.SilkS\" user) (37 \"F.SilkS\" user)"
+              " (44 \"Edge.Cuts\" user))\n"
+              "  (gr_rect (start 0 0) (end 50 50) (layer \"Edge.Cuts\") (width 0.1))\n" +
+                  footprints + ")\n");
+    const std::string report = (folder.path() / "heights.csv").string();
+    const CliRun run = RunCliWith({board, "--units", "mil", "--heights-report", report});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("; outlines of 8 from 3D models\n"), std::string::npos) << run.err;
+    const std::map<std::string, LibraryOutline> outlines = LibraryOutlines(ReadFile(folder.path() / "board.LIB"));
+
+    const LibraryOutline box{0, 80, -20, 40, false};
+    const LibraryOutline turned = TurnedBoxMils(30);
+    const OutlineCase cases[] = {
+        {"BOX", box},
+        {"TURNED", turned},
+        // Turned about X as KiCad's through-hole parts are: its height (0.3 units) now runs along Y.
+        {"STANDING", {0, 80, 0, 30, false}},
+        {"CAN", {-50, 150, -50, 150, true}},
+        {"TWO", {0, 5 * kMilsPerMm + 80, -20, 1 * kMilsPerMm + 40, false}},
+        // The library draws a bottom part as if it were on the top: the same body.
+        {"UNDER", turned},
+        {"CHOSEN", {-10, 20, -10, 30, false}},
+        // The inlined box 0.1 units to the right; the pad's centre at the origin still counts.
+        {"INLINED", {0, 90, -20, 40, false}},
+        // No model: the silk screen's line from (-6, -6) to (6, 6) mm.
+        {"DRAWN", {-6 * kMilsPerMm, 6 * kMilsPerMm, -6 * kMilsPerMm, 6 * kMilsPerMm, false}},
+    };
+    for (const OutlineCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_EQ(outlines.count(c.type), 1u);
+        const LibraryOutline& got = outlines.at(c.type);
+        EXPECT_EQ(got.circle, c.outline.circle);
+        // The file's three decimals, and whole mils for a circle.
+        const double tolerance = c.outline.circle ? 0.5 : 0.002;
+        EXPECT_NEAR(got.left, c.outline.left, tolerance);
+        EXPECT_NEAR(got.right, c.outline.right, tolerance);
+        EXPECT_NEAR(got.front, c.outline.front, tolerance);
+        EXPECT_NEAR(got.back, c.outline.back, tolerance);
+    }
+    const std::string reported = ReadFile(report);
+    EXPECT_NE(reported.find(",model,circle,5.08,5.08\n"), std::string::npos) << reported;
+    EXPECT_NE(reported.find(",model,box,2.032,1.524\n"), std::string::npos) << reported;
+    EXPECT_NE(reported.find("DRAWN1,Local:DRAWN,0.0254,default,no model named,drawing,,12,12\n"), std::string::npos)
+        << reported;
+
+    // With --outlines drawings, every footprint keeps the box of its silk screen.
+    const CliRun drawn = RunCliWith({board, "--units", "mil", "--outlines", "drawings"});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    EXPECT_NE(drawn.err.find("; outlines of 0 from 3D models\n"), std::string::npos) << drawn.err;
+    for (const auto& [type, outline] : LibraryOutlines(ReadFile(folder.path() / "board.LIB"))) {
+        SCOPED_TRACE(type);
+        EXPECT_NEAR(outline.right - outline.left, 12 * kMilsPerMm, 0.002);
+        EXPECT_NEAR(outline.back - outline.front, 12 * kMilsPerMm, 0.002);
     }
 }
 
