@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,9 @@ struct KicadHeightOptions {
     ModelMeasurer measureModels;
     // Where variables and KiCad's configuration folder are looked up; empty: the process's.
     EnvironmentLookup environment;
+    // KiCad's own 3D library: where its variables point by default and where a relative path
+    // that the board's folder lacks is looked up. Nothing: the system's (SystemKicadModelFolder).
+    std::optional<std::string> systemModelFolder;
     // --outlines: each footprint's library outline from the bodies of the models that give it a
     // height (true), or from its own drawing (false).
     bool outlinesFromModels = true;

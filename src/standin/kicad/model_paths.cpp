@@ -19,6 +19,18 @@ namespace fs = std::filesystem;
 // that name each other end.
 constexpr int kDeepestVariable = 8;
 
+// Whether a model file of this name is there, or the one with the other extension, which the
+// model reader takes in its place.
+bool ModelFileIsThere(const fs::path& file) {
+    std::error_code error;
+    if (fs::is_regular_file(file, error)) return true;
+    fs::path other = file;
+    for (const char* extension : {".wrl", ".step", ".stp", ".WRL", ".STEP", ".STP"}) {
+        if (fs::is_regular_file(other.replace_extension(extension), error)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string_view SystemKicadModelFolder() {
@@ -32,7 +44,8 @@ std::string_view SystemKicadModelFolder() {
 ModelPathResolver::ModelPathResolver(const KicadHeightOptions& options, std::string boardFolder)
     : m_modelPaths(options.modelPaths),
       m_environment(options.environment ? options.environment : EnvironmentLookup(ProcessEnvironment)),
-      m_boardFolder(std::move(boardFolder)) {}
+      m_boardFolder(std::move(boardFolder)),
+      m_systemFolder(options.systemModelFolder.value_or(std::string(SystemKicadModelFolder()))) {}
 
 std::optional<std::string> ModelPathResolver::lookup(const std::string& name) {
     // KiCad sets the project's folder itself, whatever else defines it.
@@ -48,8 +61,8 @@ std::optional<std::string> ModelPathResolver::lookup(const std::string& name) {
     static constexpr std::array<std::string_view, 5> kLibraryVariables = {
         "KICAD6_3DMODEL_DIR", "KICAD7_3DMODEL_DIR", "KICAD8_3DMODEL_DIR", "KICAD9_3DMODEL_DIR", "KISYS3DMOD"};
     if (std::find(kLibraryVariables.begin(), kLibraryVariables.end(), name) != kLibraryVariables.end() &&
-        !SystemKicadModelFolder().empty()) {
-        return std::string(SystemKicadModelFolder());
+        !m_systemFolder.empty()) {
+        return m_systemFolder;
     }
     return std::nullopt;
 }
@@ -99,7 +112,14 @@ ModelPathResolver::Resolved ModelPathResolver::resolve(std::string_view path) {
     Resolved resolved;
     const std::string expanded = expand(path, 0, resolved.unknownVariable);
     fs::path file(expanded);
-    if (file.is_relative()) file = fs::path(m_boardFolder) / file;
+    if (file.is_relative()) {
+        const fs::path inLibrary = fs::path(m_systemFolder) / file;
+        file = fs::path(m_boardFolder) / file;
+        if (resolved.unknownVariable.empty() && !m_systemFolder.empty() && !ModelFileIsThere(file) &&
+            ModelFileIsThere(inLibrary)) {
+            file = inLibrary;
+        }
+    }
     // With "/" between folders on every system, as the board writes its paths.
     resolved.path = file.lexically_normal().generic_string();
     return resolved;

@@ -19,7 +19,9 @@ namespace corvane {
 std::string_view SystemKicadModelFolder();
 
 // Resolves the paths of 3D models as KiCad does: ${NAME} and $(NAME) replaced by the variable's
-// value, then a relative path taken from the board's folder. A variable's value is, first that
+// value, then a relative path taken from the board's folder, or, when no model file of that name
+// is there (nor the one with the other extension) but one is in KiCad's own 3D library, from
+// that library, as KiCad looks up paths written before it had variables. A variable's value is, first that
 // has it: --model-path; the environment; the variables of KiCad's configuration
 // (kicad_common.json, the newest KiCad version's); KiCad's defaults (KIPRJMOD: the board's
 // folder, always; KICAD6/7/8/9_3DMODEL_DIR and KISYS3DMOD: the system's KiCad 3D library).
@@ -44,6 +46,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_modelPaths;
     EnvironmentLookup m_environment;
     std::string m_boardFolder;
+    std::string m_systemFolder;  // KiCad's own 3D library; empty: none
     bool m_configurationRead = false;
     std::vector<std::pair<std::string, std::string>> m_configured;  // kicad_common.json's variables
     std::vector<std::string> m_problems;

@@ -96,6 +96,36 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"unclosed_brace_kept", "${LIB/R.wrl", {}, {{"LIB", "/env"}}, "/boards/clock/${LIB/R.wrl", ""}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// A relative path that the board's folder lacks is looked up in KiCad's own 3D library, as KiCad
+// does for paths written before it had variables; the board's folder comes first.
+TEST(ModelPath, ARelativePathMissingBesideTheBoardComesFromKicadsLibrary) {
+    testing::ScratchFolder folder("relative-models");
+    const std::string board = folder.file("board");
+    const std::string library = folder.file("library");
+    for (const char* file : {"board/here.3dshapes/both.wrl", "library/here.3dshapes/both.wrl",
+                             "library/old.3dshapes/R.wrl", "library/old.3dshapes/C.step"}) {
+        fs::create_directories(fs::path(folder.file(file)).parent_path());
+        testing::WriteFile(folder.file(file), "#VRML V2.0 utf8\n");
+    }
+    KicadHeightOptions options;
+    options.environment = [](const std::string&) { return std::nullopt; };
+    options.systemModelFolder = library;
+    ModelPathResolver resolver(options, board);
+    const struct {
+        const char* path;
+        std::string expected;
+    } cases[] = {
+        {"here.3dshapes/both.wrl", board + "/here.3dshapes/both.wrl"},
+        {"old.3dshapes/R.wrl", library + "/old.3dshapes/R.wrl"},
+        // The model reader takes the STEP file of the same name in its place.
+        {"old.3dshapes/C.wrl", library + "/old.3dshapes/C.wrl"},
+        {"gone.3dshapes/X.wrl", board + "/gone.3dshapes/X.wrl"},
+        {"/abs/old.3dshapes/R.wrl", "/abs/old.3dshapes/R.wrl"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(resolver.resolve(c.path).path, fs::path(c.expected).generic_string()) << c.path;
+}
+
 // kicad_common.json of the newest KiCad version folder: after the environment, before KiCad's
 // defaults.
 TEST(ModelPath, TakesKicadsConfiguredVariables) {
