@@ -31,7 +31,8 @@ STEP_EXTENSIONS = (".step", ".stp")
 
 
 def expand(path, board_folder):
-    """${VAR} and $(VAR) from the environment, then KiCad's defaults; relative to the board."""
+    """${VAR} and $(VAR) from the environment, then KiCad's defaults; relative to the board, or
+    to KiCad's library when the board's folder lacks the model."""
     defaults = {"KIPRJMOD": board_folder}
     for name in ("KICAD6_3DMODEL_DIR", "KICAD7_3DMODEL_DIR", "KICAD8_3DMODEL_DIR", "KICAD9_3DMODEL_DIR",
                  "KISYS3DMOD"):
@@ -42,7 +43,20 @@ def expand(path, board_folder):
         return os.environ.get(name, defaults.get(name, match.group(0)))
 
     path = re.sub(r"\$\{([^}]*)\}|\$\(([^)]*)\)", value, path)
-    return path if os.path.isabs(path) else os.path.join(board_folder, path)
+    if os.path.isabs(path):
+        return path
+    # KiCad looks a relative path up in its own library when the board's folder lacks it.
+    beside = os.path.join(board_folder, path)
+    in_library = os.path.join(DEFAULT_LIBRARY, path)
+    if not has_model(beside) and has_model(in_library):
+        return in_library
+    return beside
+
+
+def has_model(path):
+    """Whether the model file or its twin of the other format is there."""
+    stem = os.path.splitext(path)[0]
+    return any(os.path.isfile(candidate) for candidate in (path, stem + ".wrl") + tuple(stem + e for e in STEP_EXTENSIONS))
 
 
 def step_twin(path):
