@@ -505,6 +505,7 @@ TEST(Cli, KicadPartsAreAsLargeAsTheBodiesOfTheirModels) {
     const std::string header = "#VRML V2.0 utf8\n";
     WriteFile(models / "box.wrl", header + VrmlBoxShape(0, -0.2, 0, 0.8, 0.4, 0.3));
     WriteFile(models / "can.wrl", header + VrmlPrism(0.5, 0.5, 1, 2));
+    WriteFile(models / "far.wrl", header + VrmlBoxShape(0, 0, 0, 1000, 1, 0.3));
     WriteFile(models / "choice.wrl", header + "Switch { choice [ " + VrmlBoxShape(-5, -5, 0, 5, 5, 1) +
                                          VrmlBoxShape(-0.1, -0.1, 0, 0.2, 0.3, 1) + " ] whichChoice 1 }\n");
     WriteFile(models / "holder.wrl", header +
@@ -538,6 +539,7 @@ TEST(Cli, KicadPartsAreAsLargeAsTheBodiesOfTheirModels) {
     add("CHOSEN", "F.Cu", model("choice.wrl"));
     add("INLINED", "F.Cu", model("holder.wrl"));
     add("DRAWN", "F.Cu", "");
+    add("FAR", "F.Cu", model("far.wrl"));
     const std::string board = (folder.path() / "board.kicad_pcb").string();
     WriteFile(board,
               "(kicad_pcb (version 20221018) (generator pcbnew)\n  (general (thickness 1.6))\n"
@@ -549,6 +551,10 @@ TEST(Cli, KicadPartsAreAsLargeAsTheBodiesOfTheirModels) {
     const CliRun run = RunCliWith({board, "--units", "mil", "--heights-report", report});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("; outlines of 8 from 3D models\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("board.kicad_pcb: the 3D models of FAR1 reach beyond the editor's range; its drawing gives "
+                           "its outline\n"),
+              std::string::npos)
+        << run.err;
     const std::map<std::string, LibraryOutline> outlines = LibraryOutlines(ReadFile(folder.path() / "board.LIB"));
 
     const LibraryOutline box{0, 80, -20, 40, false};
@@ -567,6 +573,8 @@ TEST(Cli, KicadPartsAreAsLargeAsTheBodiesOfTheirModels) {
         {"INLINED", {0, 90, -20, 40, false}},
         // No model: the silk screen's line from (-6, -6) to (6, 6) mm.
         {"DRAWN", {-6 * kMilsPerMm, 6 * kMilsPerMm, -6 * kMilsPerMm, 6 * kMilsPerMm, false}},
+        // A body 2.54 m long lies beyond the editor's range: the drawing stands in.
+        {"FAR", {-6 * kMilsPerMm, 6 * kMilsPerMm, -6 * kMilsPerMm, 6 * kMilsPerMm, false}},
     };
     for (const OutlineCase& c : cases) {
         SCOPED_TRACE(c.type);

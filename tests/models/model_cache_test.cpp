@@ -80,6 +80,7 @@ TEST(ModelCache, ASecondRunReadsNoModel) {
     for (std::size_t i = 0; i < warm.size(); ++i) {
         EXPECT_EQ(warm[i].outcome, ModelOutcome::height);
         EXPECT_EQ(warm[i].heightMm, cold[i].heightMm);  // bit for bit
+        EXPECT_EQ(warm[i].reachMm, cold[i].reachMm);    // the body too
         EXPECT_EQ(warm[i].fileUsed, cold[i].fileUsed);
     }
     EXPECT_DOUBLE_EQ(warm[0].heightMm, 2);
