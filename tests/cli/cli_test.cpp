@@ -512,7 +512,7 @@ TEST(Cli, KicadPartsAreAsLargeAsTheBodiesOfTheirModels) {
                                          "Transform { translation 0.1 0 0 children [ Inline { url \"box.wrl\" } ] }\n"
                                          "Fog { }\n");
     std::string footprints;
-    const auto add = [&](const std::string& value, const std::string& side, const std::string& models) {
+    const auto add = [&](const std::string& value, const std::string& side, const std::string& modelLists) {
         const std::string silk = side == "F.Cu" ? "F.SilkS" : "B.SilkS";
         footprints += "  (footprint \"Local:" + value + "\" (layer \"" + side +
                       "\") (at 20 20 30)\n"
@@ -523,7 +523,7 @@ TEST(Cli, KicadPartsAreAsLargeAsTheBodiesOfTheirModels) {
                       silk +
                       "\") (width 0.12))\n"
                       "    (pad \"1\" smd rect (at 0 0) (size 0.2 0.2) (layers \"" +
-                      side + "\"))\n" + models + ")\n";
+                      side + "\"))\n" + modelLists + ")\n";
     };
     const auto model = [](const std::string& file, const std::string& offset = "0 0 0",
                           const std::string& rotate = "0 0 0") {
