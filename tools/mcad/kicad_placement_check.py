@@ -22,17 +22,18 @@ TOLERANCE_MM = 0.005
 MM_PER_MIL = 0.0254
 SPACING_MM = 20
 
-# side, offset (mm), scale, rotation (degrees) of the model in each footprint.
+# side, offset (mm), scale, rotation (degrees) of the model in each footprint; each model stands
+# above the board, so that it gives the footprint its height and its outline.
 CASES = [
     ("F.Cu", "0 0 0", "1 1 1", "0 0 0"),
     ("F.Cu", "1 2 0", "1 1 1", "0 0 30"),
     ("F.Cu", "0.5 -1 0", "1 1 1", "0 0 -45"),
-    ("F.Cu", "0 0 0", "1 1 1", "90 0 0"),
+    ("F.Cu", "0 0 0", "1 1 1", "-90 0 0"),
     ("F.Cu", "0 0 0", "1 1 1", "0 90 0"),
     ("F.Cu", "0.3 0 0", "1 1 1", "20 30 40"),
     ("F.Cu", "0 0 0", "2 1 1", "0 0 90"),
     ("B.Cu", "1 2 0", "1 1 1", "0 0 30"),
-    ("B.Cu", "0 0 0", "1 1 1", "90 0 15"),
+    ("B.Cu", "0 0 0", "1 1 1", "-90 0 15"),
 ]
 
 
@@ -47,7 +48,7 @@ def write_board(folder):
             f'  (footprint "Check:P{i}" (layer "{side}") (at {SPACING_MM * (i + 1)} 50)\n'
             f'    (fp_text reference "P{i}" (at 0 0) (layer "{silk}") hide (effects (font (size 1 1) (thickness 0.15))))\n'
             f'    (fp_text value "P{i}" (at 0 0) (layer "{silk}") hide (effects (font (size 1 1) (thickness 0.15))))\n'
-            f'    (model "${{KIPRJMOD}}/box.step" (offset (xyz {offset})) (scale (xyz {scale})) (rotate (xyz {rotate}))))\n')
+            f'    (model "{os.path.abspath(folder)}/box.step" (offset (xyz {offset})) (scale (xyz {scale})) (rotate (xyz {rotate}))))\n')
     right = SPACING_MM * (len(CASES) + 1)
     with open(os.path.join(folder, "board.kicad_pcb"), "w") as out:
         out.write('(kicad_pcb (version 20211014) (generator pcbnew)\n  (general (thickness 1.6))\n'
