@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -125,9 +126,13 @@ void OnCrash(int signal) {
     raise(signal);
 }
 
-// Holds the child to `limitBytes` of address space and watches for the failures that follow from it.
+// Holds the child to `limitBytes` of address space (or to the less it is held to already) and
+// watches for the failures that follow from it.
 void LimitAddressSpace(std::uint64_t limitBytes, int answer) {
-    readerChild = {limitBytes, answer};
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    const bool heldToLess = limit.rlim_cur != RLIM_INFINITY && limitBytes >= limit.rlim_cur;
+    readerChild = {heldToLess ? static_cast<std::uint64_t>(limit.rlim_cur) : limitBytes, answer};
     std::set_new_handler(RefuseAllocation);
     stack_t stack{};
     stack.ss_sp = crashHandlerStack;
@@ -138,16 +143,23 @@ void LimitAddressSpace(std::uint64_t limitBytes, int answer) {
     onCrash.sa_flags = SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&onCrash.sa_mask);
     for (const int signal : {SIGSEGV, SIGBUS, SIGABRT}) sigaction(signal, &onCrash, nullptr);
-    rlimit limit{};
-    getrlimit(RLIMIT_AS, &limit);
+    if (heldToLess) return;
     limit.rlim_cur = static_cast<rlim_t>(limitBytes);
     setrlimit(RLIMIT_AS, &limit);
 }
 
+// The address space that a child may reach: what it starts with (the parent's, inherited), and
+// `allowanceBytes` more for the reading. A program that reserves much address space it does not
+// use (one built with the address sanitizer reserves terabytes) still gives its readers room.
+std::uint64_t AddressSpaceWithAllowance(std::uint64_t startBytes, std::uint64_t allowanceBytes) {
+    const std::uint64_t most = std::numeric_limits<rlim_t>::max() - 1;
+    return startBytes >= most || allowanceBytes >= most - startBytes ? most : startBytes + allowanceBytes;
+}
+
 // The child: measures, answers and ends without running the parent's exit handlers or flushing
 // its buffers. The parent's signal handlers (which remove its temporary files) are not its own.
-// The module is already loaded (by the parent), so the limit is set before anything is read; a
-// child that starts with more address space than its limit (the parent's, inherited) reads nothing.
+// The module is already loaded (by the parent), so the limit is set before anything is read: the
+// child may take `limitBytes` of address space beyond what it starts with.
 [[noreturn]] void RunChild(StepMeasureEntry* measure, int answer, const std::string& path,
                            const std::vector<std::array<double, 3>>& directions, std::uint64_t limitBytes) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(signal, SIG_DFL);
@@ -155,8 +167,7 @@ void LimitAddressSpace(std::uint64_t limitBytes, int answer) {
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    LimitAddressSpace(limitBytes, answer);
-    if (ProcessStatusBytes("\nVmSize:") >= limitBytes) _exit(WriteAll(answer, kNeedsMore) ? 0 : 1);
+    LimitAddressSpace(AddressSpaceWithAllowance(ProcessStatusBytes("\nVmSize:"), limitBytes), answer);
     try {
         StepMaxima measured;
         measure(path, directions, measured);

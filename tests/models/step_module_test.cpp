@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -193,28 +194,35 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Through OpenCASCADE: a model whose reader is given 1 MiB, less than it starts with, is refused by
 // name, and the model read beside it within the usual limit is answered.
+// What the fresh program says of each file, a line each.
+std::string ProbeAnswers(const std::vector<std::pair<std::string, std::uint64_t>>& jobs) {
+    std::string command = CORVANE_STEP_LIMIT_PROBE;
+    for (const auto& [file, allowance] : jobs) command += " '" + file + "' " + std::to_string(allowance);
+    FILE* output = popen(command.c_str(), "r");
+    if (output == nullptr) return "the probe did not start";
+    std::string text;
+    char buffer[4096];
+    while (const std::size_t got = fread(buffer, 1, sizeof buffer, output)) text.append(buffer, got);
+    pclose(output);
+    return text;
+}
+
+// Each reader may take its allowance beyond the address space it starts with: a model whose
+// reading needs more is named, and the reader beside it goes on. The readers run under a fresh
+// program, whose children start with a heap as small as the programs' own.
 TEST(StepMeasureInChildren, AModelOverItsLimitIsRefusedAndTheOtherRead) {
-    std::string notLoaded;
-    StepMeasureEntry* measure = StepModuleEntry(notLoaded);
-    ASSERT_NE(measure, nullptr) << notLoaded;
     corvane::testing::ScratchFolder folder("step-memory");
     const std::string read = folder.file("read.step");
     const std::string refused = folder.file("refused.step");
     corvane::testing::WriteStepBox(read, 0, 0, 0, 2, 3, 4);
-    corvane::testing::WriteStepBox(refused, 0, 0, 0, 2, 3, 4);
-
-    const Directions directions = {{0, 0, 1}, {1, 0, 0}};
-    const std::uint64_t tinyBytes = std::uint64_t{1} << 20;
-    const std::vector<StepMaxima> answers =
-        MeasureInChildren(measure, {{refused, directions, 0}, {read, directions, 0}},
-                          {{std::chrono::seconds(60), tinyBytes}, {std::chrono::seconds(60), kStepReaderBytesMax}}, 2);
-    ASSERT_EQ(answers.size(), 2U);
-    EXPECT_EQ(answers[0].error, refused + ": needs more than 1 MiB to read");
-    EXPECT_TRUE(answers[0].maxima.empty());
-    ASSERT_EQ(answers[1].error, "");
-    ASSERT_EQ(answers[1].maxima.size(), 2U);
-    EXPECT_NEAR(answers[1].maxima[0], 4.0, 1e-7);
-    EXPECT_NEAR(answers[1].maxima[1], 2.0, 1e-7);
+    // Reading fifty solids takes some MiB beyond what a reader starts with.
+    std::vector<std::array<double, 6>> boxes;
+    for (int i = 0; i < 50; ++i) boxes.push_back({3.0 * i, 0, 0, 3.0 * i + 2, 3, 4});
+    corvane::testing::WriteStepBoxes(refused, boxes);
+    EXPECT_EQ(ProbeAnswers({{refused, std::uint64_t{1} << 20}, {read, kStepReaderBytesMax}}),
+              "error: " + refused + ": needs more than 1 MiB to read\nhighest: 4 2\n");
+    // With room enough, the same file is read.
+    EXPECT_EQ(ProbeAnswers({{refused, kStepReaderBytesMax}}), "highest: 4 149\n");
 }
 
 }  // namespace
