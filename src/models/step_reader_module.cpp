@@ -77,7 +77,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 // What a reader child's handlers need to know: set in the child after the fork, never used in the
 // parent.
 struct ReaderChild {
-    std::uint64_t limitBytes = 0;
+    std::uint64_t startBytes = 0;  // the address space it started with
+    std::uint64_t limitBytes = 0;  // the address space it may reach
     int answer = -1;
 };
 ReaderChild readerChild;
@@ -109,9 +110,14 @@ std::uint64_t ProcessStatusBytes(const char* key) {
     return kibibytes * 1024;
 }
 
-// The child's failure came from want of memory: an allocation was refused, or it came near its limit.
+// The child's failure came from want of memory: an allocation was refused, or what it took beyond
+// its start came near its allowance.
 bool OutOfAddressSpace() {
-    return allocationRefused != 0 || NearAddressSpaceLimit(ProcessStatusBytes("\nVmPeak:"), readerChild.limitBytes);
+    if (allocationRefused != 0) return true;
+    const std::uint64_t peak = ProcessStatusBytes("\nVmPeak:");
+    const std::uint64_t start = readerChild.startBytes;
+    const std::uint64_t allowance = readerChild.limitBytes > start ? readerChild.limitBytes - start : 0;
+    return NearAddressSpaceLimit(peak > start ? peak - start : 0, allowance);
 }
 
 void RefuseAllocation() {
@@ -126,13 +132,13 @@ void OnCrash(int signal) {
     raise(signal);
 }
 
-// Holds the child to `limitBytes` of address space (or to the less it is held to already) and
-// watches for the failures that follow from it.
-void LimitAddressSpace(std::uint64_t limitBytes, int answer) {
+// Holds the child, which started with `startBytes` of address space, to `limitBytes` (or to the
+// less it is held to already) and watches for the failures that follow from it.
+void LimitAddressSpace(std::uint64_t startBytes, std::uint64_t limitBytes, int answer) {
     rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
     const bool heldToLess = limit.rlim_cur != RLIM_INFINITY && limitBytes >= limit.rlim_cur;
-    readerChild = {heldToLess ? static_cast<std::uint64_t>(limit.rlim_cur) : limitBytes, answer};
+    readerChild = {startBytes, heldToLess ? static_cast<std::uint64_t>(limit.rlim_cur) : limitBytes, answer};
     std::set_new_handler(RefuseAllocation);
     stack_t stack{};
     stack.ss_sp = crashHandlerStack;
@@ -167,7 +173,8 @@ std::uint64_t AddressSpaceWithAllowance(std::uint64_t startBytes, std::uint64_t 
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    LimitAddressSpace(AddressSpaceWithAllowance(ProcessStatusBytes("\nVmSize:"), limitBytes), answer);
+    const std::uint64_t startBytes = ProcessStatusBytes("\nVmSize:");
+    LimitAddressSpace(startBytes, AddressSpaceWithAllowance(startBytes, limitBytes), answer);
     try {
         StepMaxima measured;
         measure(path, directions, measured);
