@@ -77,8 +77,9 @@ bool WriteAll(int fd, std::string_view bytes) {
 // What a reader child's handlers need to know: set in the child after the fork, never used in the
 // parent.
 struct ReaderChild {
-    std::uint64_t startBytes = 0;  // the address space it started with
-    std::uint64_t limitBytes = 0;  // the address space it may reach
+    std::uint64_t startBytes = 0;      // the address space it started with
+    std::uint64_t startPeakBytes = 0;  // the peak it started with: its parent's, inherited
+    std::uint64_t limitBytes = 0;      // the address space it may reach
     int answer = -1;
 };
 ReaderChild readerChild;
@@ -114,7 +115,9 @@ std::uint64_t ProcessStatusBytes(const char* key) {
 // its start came near its allowance.
 bool OutOfAddressSpace() {
     if (allocationRefused != 0) return true;
-    const std::uint64_t peak = ProcessStatusBytes("\nVmPeak:");
+    // The peak is the parent's until the child goes past it; until then its size now stands in.
+    const std::uint64_t peakNow = ProcessStatusBytes("\nVmPeak:");
+    const std::uint64_t peak = peakNow > readerChild.startPeakBytes ? peakNow : ProcessStatusBytes("\nVmSize:");
     const std::uint64_t start = readerChild.startBytes;
     const std::uint64_t allowance = readerChild.limitBytes > start ? readerChild.limitBytes - start : 0;
     return NearAddressSpaceLimit(peak > start ? peak - start : 0, allowance);
@@ -138,7 +141,8 @@ void LimitAddressSpace(std::uint64_t startBytes, std::uint64_t limitBytes, int a
     rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
     const bool heldToLess = limit.rlim_cur != RLIM_INFINITY && limitBytes >= limit.rlim_cur;
-    readerChild = {startBytes, heldToLess ? static_cast<std::uint64_t>(limit.rlim_cur) : limitBytes, answer};
+    readerChild = {startBytes, ProcessStatusBytes("\nVmPeak:"),
+                   heldToLess ? static_cast<std::uint64_t>(limit.rlim_cur) : limitBytes, answer};
     std::set_new_handler(RefuseAllocation);
     stack_t stack{};
     stack.ss_sp = crashHandlerStack;

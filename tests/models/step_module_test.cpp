@@ -135,15 +135,6 @@ TEST(StepMeasureInChildren, AnswersBitForBitOrNamesTheFileWhateverTheChildDoes) 
     }
 }
 
-// The address space of this process now, in bytes (VmSize): what a child starts with.
-std::uint64_t AddressSpaceNowBytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
-    }
-    return 0;
-}
-
 std::string NeedsMoreThan(const std::string& path, std::uint64_t limitBytes) {
     return path + ": needs more than " + std::to_string(limitBytes / (1024 * 1024)) + " MiB to read";
 }
@@ -163,8 +154,15 @@ class StepChildMemoryTest : public ::testing::TestWithParam<MemoryCase> {};
 // limit; an abort far under the limit is reported as before, and a child within it answers.
 TEST_P(StepChildMemoryTest, WantOfMemoryNamesTheLimit) {
     const MemoryCase& c = GetParam();
+#ifdef __SANITIZE_ADDRESS__
+    if (c.outcome == Outcome::refused) {
+        GTEST_SKIP() << "the address sanitizer's allocator takes small requests from space it reserved at the "
+                        "start, which a limit on the address space does not see, and ends the process on a "
+                        "refused one";
+    }
+#endif
     const Directions directions = {{0, 0, 1}};
-    const std::uint64_t limitBytes = AddressSpaceNowBytes() + (std::uint64_t{256} << 20);
+    const std::uint64_t limitBytes = std::uint64_t{256} << 20;
     const std::vector<StepMaxima> answers =
         MeasureInChildren(Pretend, {{c.file, directions, 0}}, {{std::chrono::seconds(20), limitBytes}}, 1);
     ASSERT_EQ(answers.size(), 1U);
@@ -192,8 +190,6 @@ INSTANTIATE_TEST_SUITE_P(
                       MemoryCase{"answer_within_the_limit", "answers.step", Outcome::answered}),
     [](const auto& named) { return std::string(named.param.name); });
 
-// Through OpenCASCADE: a model whose reader is given 1 MiB, less than it starts with, is refused by
-// name, and the model read beside it within the usual limit is answered.
 // What the fresh program says of each file, a line each.
 std::string ProbeAnswers(const std::vector<std::pair<std::string, std::uint64_t>>& jobs) {
     std::string command = CORVANE_STEP_LIMIT_PROBE;
