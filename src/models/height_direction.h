@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 
+#include "base/exact_angles.h"
 #include "models/model_heights.h"
 
 namespace corvane {
@@ -34,8 +35,5 @@ struct BodyDirections {
 };
 
 BodyDirections BodyDirectionsOf(const ModelPlacement& placement, double millimetresPerUnit);
-
-// The sine and cosine of an angle in degrees, exact at multiples of 90 degrees.
-void SineCosineDegrees(double degrees, double& sine, double& cosine);
 
 }  // namespace corvane

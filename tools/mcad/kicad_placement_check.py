@@ -17,9 +17,9 @@ import time
 sys.path.append("/usr/lib/freecad-python3/lib")
 import FreeCAD  # noqa: E402
 import Part  # noqa: E402
+from compare_heights import read_outlines  # noqa: E402  (beside this script)
 
 TOLERANCE_MM = 0.005
-MM_PER_MIL = 0.0254
 SPACING_MM = 20
 
 # side, offset (mm), scale, rotation (degrees) of the model in each footprint; each model stands
@@ -77,31 +77,13 @@ def kicad_export(folder):
     sys.exit("FAIL: kicad2step wrote no STEP file")
 
 
-def library_outlines(path):
-    """component type -> [left, right, front, back] in mm, from the library file (mil units)."""
-    lines = open(path, encoding="latin-1", newline="").read().split("\r\n")
-    outlines = {}
-    for i, line in enumerate(lines):
-        if line != ".ELECTRICAL":
-            continue
-        points = []
-        for loop_line in lines[i + 2:]:
-            if loop_line.startswith(".END_"):
-                break
-            fields = loop_line.split()
-            points.append((float(fields[1]) * MM_PER_MIL, float(fields[2]) * MM_PER_MIL))
-        outlines[lines[i + 1].split()[1]] = [min(p[0] for p in points), max(p[0] for p in points),
-                                             min(p[1] for p in points), max(p[1] for p in points)]
-    return outlines
-
-
 def main():
     cli, folder = sys.argv[1], sys.argv[2]
     os.makedirs(folder, exist_ok=True)
     write_board(folder)
     subprocess.run([cli, "board.kicad_pcb", "--units", "mil"], cwd=folder, check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    ours = library_outlines(os.path.join(folder, "board.LIB"))
+    ours = read_outlines(os.path.join(folder, "board.LIB"))
     theirs = {}
     for solid in Part.read(kicad_export(folder)).Solids:
         box = solid.optimalBoundingBox()

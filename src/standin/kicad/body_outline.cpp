@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/exact_angles.h"
+#include "standin/kicad/kicad_shape.h"
+
 namespace corvane {
 namespace {
 
@@ -18,28 +21,14 @@ std::optional<std::int64_t> Nanometres(double millimetres) {
     return std::llround(millimetres * 1e6);
 }
 
-// The unit vector of body direction k, exact at the quarter turns.
-void DirectionOfReach(std::size_t k, double& cosine, double& sine) {
-    constexpr std::size_t quarter = kBodyDirectionCount / 4;
-    static constexpr double kQuarterCosines[4] = {1, 0, -1, 0};
-    static constexpr double kQuarterSines[4] = {0, 1, 0, -1};
-    if (k % quarter == 0) {
-        cosine = kQuarterCosines[k / quarter];
-        sine = kQuarterSines[k / quarter];
-        return;
-    }
-    const double radians = 2 * 3.14159265358979323846 * static_cast<double>(k) / kBodyDirectionCount;
-    cosine = std::cos(radians);
-    sine = std::sin(radians);
-}
-
 // Whether the body reaches nowhere beyond the circle of `radius` about (cx, cy), within the
 // tolerance, along every body direction.
 bool WithinCircle(const BodyReach& reach, double cx, double cy, double radius) {
     const double allowed = radius * (1 + kRoundTolerance);
     for (std::size_t k = 0; k < kBodyDirectionCount; ++k) {
-        double cosine = 1, sine = 0;
-        DirectionOfReach(k, cosine, sine);
+        // As the model reader measures it: k * 22.5 degrees.
+        double sine = 0, cosine = 1;
+        SineCosineDegrees(360.0 * static_cast<double>(k) / kBodyDirectionCount, sine, cosine);
         if (reach[k] - (cosine * cx + sine * cy) > allowed) return false;
     }
     return true;
@@ -90,6 +79,25 @@ std::optional<BodyDrawing> DrawingOfOutline(const OutlineBox& outline, bool bott
     if (!left || !right || !front || !back) return std::nullopt;
     drawing.points = {{*left, *front}, {*right, *front}, {*right, *back}, {*left, *back}};
     return drawing;
+}
+
+OutlineBox OutlineOfDrawing(const std::optional<std::pair<KicadPoint, KicadPoint>>& drawingBox, bool bottom) {
+    OutlineBox box;
+    if (!drawingBox) return box;
+    const auto [low, high] = *drawingBox;
+    constexpr double kNanometresPerMillimetre = 1e6;
+    box.left = static_cast<double>(low.x) / kNanometresPerMillimetre;
+    box.right = static_cast<double>(high.x) / kNanometresPerMillimetre;
+    box.front = static_cast<double>(bottom ? low.y : -high.y) / kNanometresPerMillimetre;
+    box.back = static_cast<double>(bottom ? high.y : -low.y) / kNanometresPerMillimetre;
+    return box;
+}
+
+bool AddBodyItems(const BodyDrawing& drawing, const KicadPlacement& placement, std::int32_t layerId, Design& design,
+                  std::vector<DesignItem>& out) {
+    if (!drawing.circle) return AddOutlineItems(drawing.points, placement, layerId, out);
+    const Shape circle{ShapeKind::Circle, drawing.points, {}};
+    return AddShapeItems(circle, placement, layerId, PolygonForm::Polygon, design, out);
 }
 
 }  // namespace corvane

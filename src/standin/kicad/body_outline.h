@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/model_question.h"
@@ -36,5 +38,15 @@ struct BodyDrawing {
     std::vector<KicadPoint> points;
 };
 std::optional<BodyDrawing> DrawingOfOutline(const OutlineBox& outline, bool bottom);
+
+// The items that answer for the drawing of a body's outline, placed as the footprint is, on layer
+// `layerId`; false when a point falls outside the editor's range.
+bool AddBodyItems(const BodyDrawing& drawing, const KicadPlacement& placement, std::int32_t layerId, Design& design,
+                  std::vector<DesignItem>& out);
+
+// The box of a footprint's drawing, given in its own KiCad coordinates (nanometres, Y down, a
+// bottom footprint's mirrored in Y), as an outline in its frame as if it were on the top side:
+// millimetres, Y up. No box gives an outline of no size.
+OutlineBox OutlineOfDrawing(const std::optional<std::pair<KicadPoint, KicadPoint>>& drawingBox, bool bottom);
 
 }  // namespace corvane

@@ -18,7 +18,7 @@ namespace corvane {
 
 namespace {
 
-// The shown models of the footprints that no height field measures, each with its answer: the
+// The shown models that were measured (see MeasureShownModels), each with its answer: the
 // measurer's, or why the model was not asked. The models of footprint f are the indices
 // firstModel[f] up to firstModel[f + 1] (the last footprint's: up to the end).
 struct BoardModels {

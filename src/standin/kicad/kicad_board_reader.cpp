@@ -720,32 +720,6 @@ void BoardReader::chooseHeights() {
     m_design.attributes = std::move(attributes);
 }
 
-namespace {
-
-// The box of a footprint's drawing in its own frame as if it were on the top side, in
-// millimetres with Y up: KiCad keeps a bottom footprint's own coordinates mirrored in Y.
-OutlineBox DrawingOutline(const FootprintFrame& frame) {
-    OutlineBox box;
-    if (!frame.drawingBox) return box;
-    const auto [low, high] = *frame.drawingBox;
-    constexpr double kNanometresPerMillimetre = 1e6;
-    box.left = static_cast<double>(low.x) / kNanometresPerMillimetre;
-    box.right = static_cast<double>(high.x) / kNanometresPerMillimetre;
-    box.front = static_cast<double>(frame.bottom ? low.y : -high.y) / kNanometresPerMillimetre;
-    box.back = static_cast<double>(frame.bottom ? high.y : -low.y) / kNanometresPerMillimetre;
-    return box;
-}
-
-// The items that answer for the drawing of a body's outline, placed as the footprint is.
-bool AddBodyItems(const BodyDrawing& drawing, const KicadPlacement& placement, std::int32_t layerId, Design& design,
-                  std::vector<DesignItem>& out) {
-    if (!drawing.circle) return AddOutlineItems(drawing.points, placement, layerId, out);
-    const Shape circle{ShapeKind::Circle, drawing.points, {}};
-    return AddShapeItems(circle, placement, layerId, PolygonForm::Polygon, design, out);
-}
-
-}  // namespace
-
 // A footprint whose models give its outline is answered with that outline alone on its own
 // side's silk-screen layer: the extent scan then finds the box (or the circle) of the bodies,
 // and the pads' centres as always. A board where none does keeps its items untouched.
@@ -773,7 +747,7 @@ void BoardReader::useModelOutlines() {
             m_design.notices.push_back(m_design.sourceName + ": the 3D models of " + component.refDes +
                                        " reach beyond the editor's range; its drawing gives its outline");
         }
-        record.outline = DrawingOutline(frame);
+        record.outline = OutlineOfDrawing(frame.drawingBox, frame.bottom);
         if (!any) continue;
         const auto from = m_design.componentItems.begin() + component.items.begin;
         items.insert(items.end(), from, from + component.items.count);
