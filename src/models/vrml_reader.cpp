@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,88 +11,19 @@
 #include <iterator>
 #include <limits>
 #include <new>
-#include <numbers>
 #include <unordered_map>
 #include <utility>
+
+#include "models/vrml_inline.h"
+#include "models/vrml_lexer.h"
+#include "models/vrml_solids.h"
+#include "models/vrml_transform.h"
 
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-// An affine transform: the rows of a 3x3 matrix, each followed by its translation.
-struct Affine {
-    double m[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
-
-    ModelPoint apply(const ModelPoint& p) const {
-        return {m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3], m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
-                m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]};
-    }
-};
-
-// a * b: b applied first.
-Affine Compose(const Affine& a, const Affine& b) {
-    Affine r;
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 4; ++col) {
-            double sum = col == 3 ? a.m[row * 4 + 3] : 0.0;
-            for (int k = 0; k < 3; ++k) sum += a.m[row * 4 + k] * b.m[k * 4 + col];
-            r.m[row * 4 + col] = sum;
-        }
-    }
-    return r;
-}
-
-Affine Translation(const double t[3], double sign) {
-    Affine r;
-    r.m[3] = sign * t[0];
-    r.m[7] = sign * t[1];
-    r.m[11] = sign * t[2];
-    return r;
-}
-
-// The rotation by `angle` radians about the axis (VRML's right-handed axis-angle); no axis, no turn.
-Affine Rotation(const double axisAngle[4], double sign) {
-    Affine r;
-    const double length =
-        std::sqrt(axisAngle[0] * axisAngle[0] + axisAngle[1] * axisAngle[1] + axisAngle[2] * axisAngle[2]);
-    if (!(length > 0)) return r;
-    const double x = axisAngle[0] / length, y = axisAngle[1] / length, z = axisAngle[2] / length;
-    const double c = std::cos(sign * axisAngle[3]), s = std::sin(sign * axisAngle[3]), t = 1 - c;
-    const double rows[9] = {t * x * x + c,     t * x * y - s * z, t * x * z + s * y, t * x * y + s * z, t * y * y + c,
-                            t * y * z - s * x, t * x * z - s * y, t * y * z + s * x, t * z * z + c};
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) r.m[row * 4 + col] = rows[row * 3 + col];
-    }
-    return r;
-}
-
-Affine Scaling(const double s[3]) {
-    Affine r;
-    r.m[0] = s[0];
-    r.m[5] = s[1];
-    r.m[10] = s[2];
-    return r;
-}
-
-// A Transform node's fields and the matrix they make: T * C * R * SR * S * -SR * -C.
-struct TransformFields {
-    double translation[3] = {0, 0, 0};
-    double rotation[4] = {0, 0, 1, 0};
-    double scale[3] = {1, 1, 1};
-    double scaleOrientation[4] = {0, 0, 1, 0};
-    double center[3] = {0, 0, 0};
-
-    Affine matrix() const {
-        Affine r = Translation(translation, 1);
-        r = Compose(r, Translation(center, 1));
-        r = Compose(r, Rotation(rotation, 1));
-        r = Compose(r, Rotation(scaleOrientation, 1));
-        r = Compose(r, Scaling(scale));
-        r = Compose(r, Rotation(scaleOrientation, -1));
-        return Compose(r, Translation(center, -1));
-    }
-};
+using namespace vrml;
 
 // What a node gives: grouping nodes pass on their children (a Transform through its matrix, a
 // Switch or LOD the one it shows, an Inline the top nodes of the file it names), a Shape its
@@ -126,131 +56,6 @@ struct Node {
 // Where a node may stand, and so which kinds fit there.
 enum class Slot { children, geometry, coord, discard };
 
-struct ReadError {
-    std::size_t line;
-    std::string message;
-};
-
-enum class TokenKind { end, openBrace, closeBrace, openBracket, closeBracket, word, number, string };
-
-struct Token {
-    TokenKind kind = TokenKind::end;
-    std::string_view text;
-    std::size_t line = 0;
-};
-
-std::string Shown(const Token& token) {
-    switch (token.kind) {
-        case TokenKind::end:
-            return "the end of the file";
-        case TokenKind::string:
-            return "a string";
-        default: {
-            std::string text(token.text.substr(0, 40));
-            for (char& c : text) {
-                if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
-            }
-            return "'" + text + "'";
-        }
-    }
-}
-
-class Lexer {
-public:
-    explicit Lexer(std::string_view text) : m_text(text) {}
-
-    Token next() {
-        if (m_hasPeeked) {
-            m_hasPeeked = false;
-            return m_peeked;
-        }
-        return scan();
-    }
-    const Token& peek() {
-        if (!m_hasPeeked) {
-            m_peeked = scan();
-            m_hasPeeked = true;
-        }
-        return m_peeked;
-    }
-    std::size_t line() const { return m_line; }
-
-private:
-    static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ','; }
-    static bool EndsWord(char c) {
-        return IsSpace(c) || c == '{' || c == '}' || c == '[' || c == ']' || c == '"' || c == '#';
-    }
-
-    Token scan() {
-        for (;;) {
-            while (m_pos < m_text.size() && IsSpace(m_text[m_pos])) {
-                if (m_text[m_pos] == '\n') ++m_line;
-                ++m_pos;
-            }
-            if (m_pos < m_text.size() && m_text[m_pos] == '#') {
-                while (m_pos < m_text.size() && m_text[m_pos] != '\n') ++m_pos;
-                continue;
-            }
-            break;
-        }
-        Token token;
-        token.line = m_line;
-        if (m_pos >= m_text.size()) return token;
-        const char c = m_text[m_pos];
-        const std::size_t start = m_pos;
-        switch (c) {
-            case '{':
-                token.kind = TokenKind::openBrace;
-                break;
-            case '}':
-                token.kind = TokenKind::closeBrace;
-                break;
-            case '[':
-                token.kind = TokenKind::openBracket;
-                break;
-            case ']':
-                token.kind = TokenKind::closeBracket;
-                break;
-            case '"': {
-                ++m_pos;
-                while (m_pos < m_text.size() && m_text[m_pos] != '"') {
-                    if (m_text[m_pos] == '\\' && m_pos + 1 < m_text.size()) ++m_pos;
-                    if (m_text[m_pos] == '\n') ++m_line;
-                    ++m_pos;
-                }
-                if (m_pos >= m_text.size()) throw ReadError{token.line, "a string that is never closed"};
-                token.kind = TokenKind::string;
-                token.text = m_text.substr(start + 1, m_pos - start - 1);
-                ++m_pos;
-                return token;
-            }
-            default: {
-                while (m_pos < m_text.size() && !EndsWord(m_text[m_pos])) {
-                    if (static_cast<unsigned char>(m_text[m_pos]) < 0x20) {
-                        throw ReadError{m_line, "a control character (byte " +
-                                                    std::to_string(static_cast<unsigned char>(m_text[m_pos])) +
-                                                    ") outside a string"};
-                    }
-                    ++m_pos;
-                }
-                token.text = m_text.substr(start, m_pos - start);
-                const bool numeric = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-                token.kind = numeric ? TokenKind::number : TokenKind::word;
-                return token;
-            }
-        }
-        token.text = m_text.substr(start, 1);
-        ++m_pos;
-        return token;
-    }
-
-    std::string_view m_text;
-    std::size_t m_pos = 0;
-    std::size_t m_line = 1;
-    Token m_peeked;
-    bool m_hasPeeked = false;
-};
-
 // DEF/USE copies may multiply the points (and nodes) written in the file by at most this
 // factor, plus a fixed allowance, before the model is refused: a few bytes cannot unfold
 // into an exponential number of copies.
@@ -262,58 +67,9 @@ constexpr std::size_t kRoundPointsMax = std::size_t{1} << 22;
 
 constexpr std::size_t kNoFile = static_cast<std::size_t>(-1);
 
-// The cosine and sine of a whole number of degrees (0 to 359), exact at the quarter turns.
-std::pair<double, double> CosSinOfDegrees(int degrees) {
-    const int rest = degrees % 90;
-    double c = std::cos(rest * std::numbers::pi / 180), s = std::sin(rest * std::numbers::pi / 180);
-    for (int quarter = degrees / 90; quarter > 0; --quarter) {
-        const double turned = c;
-        c = -s;
-        s = turned;
-    }
-    return {c, s};
-}
-
-// A circle about the Y axis at height y, one point each degree.
-void AddCircle(std::vector<ModelPoint>& points, double y, double radius) {
-    for (int degrees = 0; degrees < 360; ++degrees) {
-        const auto [c, s] = CosSinOfDegrees(degrees);
-        points.push_back({radius * c, y, radius * s});
-    }
-}
-
 std::string SizeText(std::uint64_t bytes) {
     if (bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
     return std::to_string(bytes) + " bytes";
-}
-
-// Why an Inline's url is not followed, or nothing when it names a file beside its holder: a URL
-// with a scheme, an absolute path or a name that climbs out with ".." could reach anything on the
-// machine or the network, which a model from a library has no business reading.
-std::string RefusalOf(const std::string& name) {
-    if (name.empty()) return "is no file name";
-    for (const char c : name) {
-        if (static_cast<unsigned char>(c) < 0x20) return "is no file name";
-    }
-    std::size_t schemeEnd = 0;
-    while (schemeEnd < name.size() && (std::isalnum(static_cast<unsigned char>(name[schemeEnd])) ||
-                                       name[schemeEnd] == '+' || name[schemeEnd] == '-' || name[schemeEnd] == '.')) {
-        ++schemeEnd;
-    }
-    if (schemeEnd > 0 && schemeEnd < name.size() && name[schemeEnd] == ':' &&
-        std::isalpha(static_cast<unsigned char>(name[0]))) {
-        return "is a URL, not a file beside the model";
-    }
-    if (name[0] == '/' || name[0] == '\\') return "is an absolute path";
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = name.find_first_of("/\\", start);
-        if (name.substr(start, end == std::string::npos ? std::string::npos : end - start) == "..") {
-            return "climbs out of its folder with '..'";
-        }
-        if (end == std::string::npos) return {};
-        start = end + 1;
-    }
 }
 
 // A string's value, its escapes undone.
@@ -664,33 +420,12 @@ private:
             throw ReadError{token.line, std::string("expected ") + what + ", found " + Shown(token)};
     }
 
-    // The points that bound a Box, Cylinder, Cone or Sphere about its centre (the round ones
-    // about the Y axis): their extremes along X, Y and Z exactly, and the round rims sampled
-    // each degree, so the highest point along a tilted direction is short by at most
-    // 1 - cos(0.5 degree) of the radius. A Sphere gives its poles, its equator and rings 15
-    // degrees of latitude apart: short by at most 1 - cos(7.5 degrees) of its radius.
+    // The points that bound a Box, Cylinder, Cone or Sphere (vrml_solids.h), counted against the
+    // round solids' limit.
     void addSolidPoints(Node& node) {
         const std::array<double, 3>& size = m_sizes[node.detail];
         node.firstPoint = m_points.size();
-        if (node.typeName == "Box") {
-            for (std::size_t i = 0; i < 8; ++i) {
-                m_points.push_back(
-                    {(i & 1 ? 0.5 : -0.5) * size[0], (i & 2 ? 0.5 : -0.5) * size[1], (i & 4 ? 0.5 : -0.5) * size[2]});
-            }
-        } else if (node.typeName == "Cylinder") {
-            AddCircle(m_points, -size[1] / 2, size[0]);
-            AddCircle(m_points, size[1] / 2, size[0]);
-        } else if (node.typeName == "Cone") {
-            AddCircle(m_points, -size[1] / 2, size[0]);
-            m_points.push_back({0, size[1] / 2, 0});
-        } else {
-            m_points.push_back({0, -size[0], 0});
-            m_points.push_back({0, size[0], 0});
-            for (int latitude = -75; latitude <= 75; latitude += 15) {
-                const auto [c, s] = CosSinOfDegrees((latitude + 360) % 360);
-                AddCircle(m_points, size[0] * s, size[0] * c);
-            }
-        }
+        AddSolidPoints(node.typeName, size, m_points);
         node.pointCount = m_points.size() - node.firstPoint;
         if (node.typeName != "Box") m_roundPoints += node.pointCount;
         if (m_roundPoints > kRoundPointsMax) {
