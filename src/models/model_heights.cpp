@@ -13,6 +13,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "base/model_files.h"
 #include "models/height_cache.h"
 #include "models/height_direction.h"
 #include "models/step_reader.h"
@@ -25,16 +26,8 @@ namespace fs = std::filesystem;
 
 enum class Format { vrml, step, other };
 
-std::string LowerExtension(const std::string& path) {
-    std::string extension = fs::path(path).extension().string();
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return extension;
-}
-
 Format FormatOf(const std::string& path) {
-    const std::string extension = LowerExtension(path);
+    const std::string extension = LowerModelExtension(path);
     if (extension == ".wrl") return Format::vrml;
     if (extension == ".step" || extension == ".stp") return Format::step;
     return Format::other;
@@ -63,20 +56,13 @@ Resolution Resolve(const std::string& path) {
         resolution.outcome = ModelOutcome::unreadable;
         resolution.detail =
             path + ": a " +
-            (LowerExtension(path).empty() ? "model without extension" : LowerExtension(path) + " model") +
+            (LowerModelExtension(path).empty() ? "model without extension" : LowerModelExtension(path) + " model") +
             " is not read (only .wrl, .step and .stp)";
         return resolution;
     }
     // The named file first, then the same name with the other extension: KiCad's library ships
     // every model both ways.
-    const fs::path stem = fs::path(path).replace_extension();
-    std::vector<std::string> candidates{path};
-    if (format == Format::vrml) {
-        candidates.push_back(stem.string() + ".step");
-        candidates.push_back(stem.string() + ".stp");
-    } else {
-        candidates.push_back(stem.string() + ".wrl");
-    }
+    const std::vector<std::string> candidates = ModelFileCandidates(path);
     std::string stepOnly;
     for (const std::string& candidate : candidates) {
         bool isOther = false;

@@ -76,7 +76,7 @@ std::vector<double> HighestAlong(const TopoDS_Shape& shape, const std::vector<Di
         double high[3] = {0, 0, 0};
         if (!box.IsVoid()) box.Get(low[0], low[1], low[2], high[0], high[1], high[2]);
         const gp_Dir axes[3] = {frame.XDirection(), frame.YDirection(), frame.Direction()};
-        for (std::size_t k = i; k < count && (k == i || k <= i + kPartnerWindow); ++k) {
+        for (std::size_t k = i; k < count && k <= i + kPartnerWindow; ++k) {
             if (answered[k]) continue;
             for (int axis = 0; axis < 3; ++axis) {
                 const Direction along = {axes[axis].X(), axes[axis].Y(), axes[axis].Z()};

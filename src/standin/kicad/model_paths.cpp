@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "base/model_files.h"
 #include "standin/design_loader.h"
 #include "standin/kicad/height_text.h"
 #include "standin/load_design.h"
@@ -19,14 +20,11 @@ namespace fs = std::filesystem;
 // that name each other end.
 constexpr int kDeepestVariable = 8;
 
-// Whether a model file of this name is there, or the one with the other extension, which the
-// model reader takes in its place.
+// Whether a file that the model reader would take for this model is there.
 bool ModelFileIsThere(const fs::path& file) {
     std::error_code error;
-    if (fs::is_regular_file(file, error)) return true;
-    fs::path other = file;
-    for (const char* extension : {".wrl", ".step", ".stp", ".WRL", ".STEP", ".STP"}) {
-        if (fs::is_regular_file(other.replace_extension(extension), error)) return true;
+    for (const std::string& candidate : ModelFileCandidates(file.string())) {
+        if (fs::is_regular_file(candidate, error)) return true;
     }
     return false;
 }
