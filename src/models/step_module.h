@@ -32,8 +32,9 @@ std::filesystem::path StepModulePath(const std::filesystem::path& program, const
                                      const std::filesystem::path& builtModule,
                                      const std::filesystem::path& fromProgram);
 
-// What the child reading one STEP file may take: the time before it is stopped, and its address
-// space (RLIMIT_AS, set in the child before it reads anything).
+// What the child reading one STEP file may take: the time before it is stopped, and the address
+// space it may take beyond what it starts with (RLIMIT_AS, set in the child before it reads
+// anything).
 struct StepReaderLimits {
     std::chrono::milliseconds time{0};
     std::uint64_t addressSpaceBytes = kStepReaderBytesMax;
@@ -51,8 +52,8 @@ std::vector<StepMaxima> MeasureInChildren(StepMeasureEntry* measure, const std::
 // The error of a STEP file whose reading needs more address space than `limitBytes`.
 std::string NeedsMoreMemoryError(const std::string& path, std::uint64_t limitBytes);
 
-// True when a reader whose address space peaked at `peakBytes` came near its limit (within an
-// eighth of it), so that a failure there is taken for want of memory.
+// True when a reader that took `peakBytes` (beyond its start) came near what it may take,
+// `limitBytes` (within an eighth of it), so that a failure there is taken for want of memory.
 bool NearAddressSpaceLimit(std::uint64_t peakBytes, std::uint64_t limitBytes);
 
 // How long the reading of a STEP file of `bytes` may take before it is taken for a loop: 30 s,

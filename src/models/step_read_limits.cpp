@@ -53,15 +53,14 @@ std::optional<std::uint64_t> CgroupRoomBytes() {
 
 }  // namespace
 
-// A reader's address space is capped at 4 GiB: a STEP model of 68 MB took 3 GB to read, so the
-// cap lets models of up to about 90 MB through, while the 256 MiB a model file may have could take
-// over 10 GB each. A reader of a small model stays near what it inherits from the program (44 MiB
-// for corvane-cli, of which reading takes 1 MiB; a 1.7 MB model takes 10 MiB more), so ordinary
-// models read far within the cap. The cap is on address space, which is more than the memory a
-// reader touches, so dividing the free memory by it leaves room to spare. When less than the cap is
-// free, one reader may take all of it, but never less than kStepReaderBytesMin: models of a few MB
-// still read there, and a refusal is kept in the heights cache, so a moment short of memory should
-// not refuse the models that would fit.
+// A reader may take at most 4 GiB of address space beyond what it inherits from the program: a
+// STEP model of 68 MB took 3 GB to read, so the cap lets models of up to about 90 MB through,
+// while the 256 MiB a model file may have could take over 10 GB each. A reader of a small model
+// takes little (1 MiB beyond the 44 MiB corvane-cli hands down; a 1.7 MB model 10 MiB), so
+// ordinary models read far within the cap. The cap is on address space, which is more than the
+// memory a reader touches, so dividing the free memory by it leaves room to spare. When less than
+// the cap is free, one reader may take all of it, but never less than kStepReaderBytesMin: models
+// of a few MB still read there.
 StepReadLimits StepReadLimitsFor(std::uint64_t availableBytes, unsigned processors) {
     StepReadLimits limits;
     limits.readerBytes = std::clamp(availableBytes, kStepReaderBytesMin, kStepReaderBytesMax);

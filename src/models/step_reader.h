@@ -33,7 +33,8 @@ struct StepJob {
 
 // How much each reader of a STEP file may take, and how many read at once.
 struct StepReadLimits {
-    // The address space of each reader process, in bytes: a model that needs more is refused.
+    // The address space each reader process may take beyond what it starts with, in bytes: a
+    // model that needs more is refused.
     std::uint64_t readerBytes = 0;
     std::size_t atOnce = 1;
 };
@@ -59,7 +60,8 @@ StepReadLimits MachineStepReadLimits();
 
 // Reads each STEP file once and measures its shape along its directions, an answer for each job
 // in their order. The files are read side by side, `limits.atOnce` at a time, each by a process
-// whose address space is held to `limits.readerBytes`: a file that needs more gets the error
+// that may take `limits.readerBytes` of address space beyond what it starts with: a file that
+// needs more gets the error
 // "<path>: needs more than N MiB to read".
 std::vector<StepMaxima> MeasureStepModels(const std::vector<StepJob>& jobs, const StepReadLimits& limits);
 // The same within the limits of this machine as it is now.
