@@ -30,4 +30,32 @@ std::string RefusalOf(const std::string& name) {
     }
 }
 
+namespace {
+
+// What separates the steps of a path: Windows takes either slash.
+#ifdef _WIN32
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
+
+}  // namespace
+
+std::string PathBeside(const std::string& holderPath, const std::string& name) {
+    const std::size_t folderEnd = holderPath.find_last_of(kSeparators);
+    std::string path = folderEnd == std::string::npos ? std::string() : holderPath.substr(0, folderEnd + 1);
+    const std::size_t folderLength = path.size();
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = name.find_first_of(kSeparators, start);
+        const std::string step = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!step.empty() && step != ".") {
+            if (path.size() > folderLength) path += '/';
+            path += step;
+        }
+        if (end == std::string::npos) return path;
+        start = end + 1;
+    }
+}
+
 }  // namespace corvane::vrml

@@ -692,8 +692,8 @@ private:
             std::string refusal = RefusalOf(url);
             std::string path;
             if (refusal.empty()) {
-                path = (fs::path(holder.path).parent_path() / url).lexically_normal().string();
-                if (isOnInlineChain(path)) refusal = "is a file that inlines it";
+                path = PathBeside(holder.path, url);
+                if (isOnInlineChain(NormalPath(path))) refusal = "is a file that inlines it";
             }
             const std::string* text = refusal.empty() ? load(path) : nullptr;
             if (refusal.empty() && text == nullptr) {
@@ -709,7 +709,7 @@ private:
                                                   SizeText(m_maxBytes) + " a model may have"};
             }
             m_bytesLeft -= text->size();
-            m_files.push_back(SourceFile{path, path, *text, index, m_file, inlined.line, holder.depth + 1});
+            m_files.push_back(SourceFile{path, NormalPath(path), *text, index, m_file, inlined.line, holder.depth + 1});
             return;
         }
         m_notes.push_back(where + reasons);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "models/model_files.h"
+#include "models/vrml_inline.h"
 #include "support/temp_folder.h"
 #include "support/time_limits.h"
 
@@ -532,6 +533,30 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    {"/lib/pins.wrl"}}),
     [](const auto& named) { return std::string(named.param.name); });
+
+TEST(VrmlReader, InlinedPathKeepsTheHoldersFolderAsWritten) {
+    struct Case {
+        const char* holder;
+        const char* name;
+        const char* path;
+    };
+    std::vector<Case> cases{
+        {"/lib/part.wrl", "pins.wrl", "/lib/pins.wrl"},
+        {"/lib/part.wrl", "./sub//pins.wrl", "/lib/sub/pins.wrl"},
+        {"part.wrl", "sub/./pins.wrl", "sub/pins.wrl"},
+    };
+#ifdef _WIN32
+    // Windows paths keep their backslashes; a url's steps are joined with '/', which Windows reads too.
+    cases.push_back({"C:\\models\\part.wrl", "sub\\pins.wrl", "C:\\models\\sub/pins.wrl"});
+    cases.push_back({"C:\\models/lib\\part.wrl", ".\\pins.wrl", "C:\\models/lib\\pins.wrl"});
+#else
+    // Elsewhere a backslash is part of a file's name.
+    cases.push_back({"/lib\\x/part.wrl", "a\\b.wrl", "/lib\\x/a\\b.wrl"});
+#endif
+    for (const Case& c : cases) {
+        EXPECT_EQ(vrml::PathBeside(c.holder, c.name), c.path) << c.holder << " + " << c.name;
+    }
+}
 
 TEST(VrmlReader, InlinedFilesShareTheModelsSize) {
     // The model may have 1 MiB with what it inlines: the loader is told what is left, and a
