@@ -1,6 +1,6 @@
 // The exit statuses of Corvane's programs: corvane-cli, corvane-check, the Qt window and the
 // Windows window. The windows end with the first three only; corvane-check with done, usage,
-// writeFailed (its picture) and checkErrors.
+// writeFailed (its picture) and checkErrors, and with --compare changesFound.
 #pragma once
 
 #include <exception>
@@ -16,6 +16,8 @@ enum class ExitStatus : int {
     // Ended without writing: the first connection failed (the editor's library could not be
     // loaded, or the first activation reached no design), or the person answered no.
     endedWithoutWriting = 1,
+    // corvane-check --compare: the returned pair differs from the pair sent (as diff says so).
+    changesFound = 1,
     // The arguments were not understood, an option's text was rejected, or the design (or the
     // IDF file to check) could not be read.
     usage = 2,

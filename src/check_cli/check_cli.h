@@ -2,6 +2,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ class FileSeam;
 struct CheckArguments {
     idfread::CheckRequest request;
     std::vector<std::string> paths;  // the board file, then the library file
+    // With --compare: the board file sent (the files given are the pair returned).
+    std::optional<std::string> compareBoard;
+    std::optional<std::string> compareLibrary;
+    std::optional<double> toleranceMm;
     bool help = false;
 };
 
@@ -26,6 +31,8 @@ const std::vector<Option<CheckArguments>>& CheckOptionTable();
 // The whole program: parses the arguments, runs, returns the exit status: done when no error
 // was found (warnings allowed), usage for a usage error or a file that cannot be read,
 // writeFailed when the picture could not be written, checkErrors when the check found errors.
+// With --compare: done when nothing changed, changesFound when something did, checkErrors when
+// the returned pair has errors.
 ExitStatus CheckCliMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                         FileSeam& files);
 

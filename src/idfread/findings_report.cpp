@@ -55,18 +55,9 @@ void BuildJson(const CheckResult& result, const BoardFile& board, const LibraryF
         json += ",\n  \"size\": null";
     }
     json += ",\n  \"findings\": [";
-    char digits[16];
     for (std::size_t i = 0; i < result.findings.size(); ++i) {
-        const Finding& finding = result.findings[i];
-        json.append(i == 0 ? "\n" : ",\n").append("    {\"severity\": \"").append(SeverityWord(finding.severity));
-        json.append("\", \"file\": ");
-        AppendJsonString(json, finding.file);
-        json.append(", \"line\": ").append(digits, std::to_chars(digits, digits + sizeof digits, finding.line).ptr);
-        json.append(", \"subject\": ");
-        AppendJsonString(json, finding.subject);
-        json.append(", \"message\": ");
-        AppendJsonString(json, finding.text);
-        json.append("}");
+        json.append(i == 0 ? "\n    " : ",\n    ");
+        AppendFindingJson(json, result.findings[i]);
         if (json.size() >= kPieceSize) flush(json);
     }
     json.append(result.findings.empty() ? "]\n}\n" : "\n  ]\n}\n");
@@ -84,6 +75,24 @@ void WriteInPieces(std::ostream& out, const std::function<void(std::string&, con
 }
 
 }  // namespace
+
+void AppendFindingJson(std::string& json, const Finding& finding) {
+    char digits[16];
+    json.append("{\"severity\": \"").append(SeverityWord(finding.severity));
+    json.append("\", \"file\": ");
+    AppendJsonString(json, finding.file);
+    json.append(", \"line\": ").append(digits, std::to_chars(digits, digits + sizeof digits, finding.line).ptr);
+    json.append(", \"subject\": ");
+    AppendJsonString(json, finding.subject);
+    json.append(", \"message\": ");
+    AppendJsonString(json, finding.text);
+    json.append("}");
+}
+
+std::string JsonNumber(double value) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 10).ptr);
+}
 
 void WriteFindingsText(const CheckResult& result, std::ostream& out) {
     WriteInPieces(out, [&](std::string& text, const Flush& flush) { BuildText(result, text, flush); });

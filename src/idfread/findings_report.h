@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 #include "idfread/idf_check.h"
 
@@ -16,5 +17,11 @@ void WriteFindingsText(const CheckResult& result, std::ostream& out);
 //  "findings": [{"severity", "file", "line", "subject", "message"}, ...]}
 void WriteFindingsJson(const CheckResult& result, const BoardFile& board, const LibraryFile* library,
                        std::ostream& out);
+
+// One finding as the JSON document lists it: {"severity", "file", "line", "subject", "message"}.
+void AppendFindingJson(std::string& json, const Finding& finding);
+
+// A number as the JSON documents write it: up to 10 significant digits, "." in any locale.
+std::string JsonNumber(double value);
 
 }  // namespace corvane::idfread

@@ -69,6 +69,16 @@ struct Placement {
     int line = 0;  // the first of its two lines
 };
 
+// A section that only the check's structure rules read (keepouts, regions, other outlines,
+// notes): its keyword, where it stands, and its lines as fields joined by one blank, so two
+// sections can be told the same whatever their spacing.
+struct OtherSection {
+    std::string keyword;  // in capitals: ".PLACE_KEEPOUT"
+    int line = 0;         // the opening line
+    int endLine = 0;      // the last line read for it
+    std::string content;
+};
+
 struct BoardFile {
     std::string path;
     std::string version;  // "2.0" or "3.0"
@@ -80,6 +90,7 @@ struct BoardFile {
     std::vector<Loop> outline;
     std::vector<Hole> holes;
     std::vector<Placement> placements;
+    std::vector<OtherSection> otherSections;
 };
 
 struct LibraryBlock {

@@ -119,6 +119,7 @@ public:
         // The slot's old line (four takes back) becomes the room the next line is read into.
         TextLine& slot = m_taken[m_takeCount++ % m_taken.size()];
         std::swap(slot, m_next);
+        if (m_capture != nullptr) capture(slot);
         advance();
         return slot;
     }
@@ -204,6 +205,18 @@ public:
 
     const std::string& path() const { return m_path; }
 
+    // From now on each line taken is added to `section` (its fields, one line of text each);
+    // nullptr stops it.
+    void captureInto(OtherSection* section) { m_capture = section; }
+
+    // Adds `line` to the section set by captureInto.
+    void capture(const TextLine& line) {
+        for (std::size_t i = 0; i < line.fields.size(); ++i) {
+            m_capture->content.append(line.fields[i]).append(i + 1 < line.fields.size() ? " " : "\n");
+        }
+        m_capture->endLine = line.number;
+    }
+
 private:
     // Finds the next line that carries something: blank lines and "#" comment lines are left out.
     void advance() {
@@ -230,6 +243,7 @@ private:
     TextLine m_next;
     std::array<TextLine, 4> m_taken;
     std::size_t m_takeCount = 0;
+    OtherSection* m_capture = nullptr;
     std::string m_path;
     std::vector<Finding>& m_findings;
 };
@@ -459,12 +473,21 @@ ReadResult<BoardFile> ReadBoardFile(std::string_view text, const std::string& pa
         }
         if (rank == 1) {
             ReadBoardOutline(in, board, open.number);
-        } else if (rank == 2) {
-            ReadOtherOutline(in, Upper(section.substr(0, section.find('_'))) == "OTHER" ? "other outline" : "keepout");
+        } else if (rank == 2 || rank == 4) {
+            OtherSection& other = board.otherSections.emplace_back();
+            other.keyword = keyword;
+            other.line = open.number;
+            in.captureInto(&other);
+            in.capture(open);
+            if (rank == 2) {
+                ReadOtherOutline(in,
+                                 Upper(section.substr(0, section.find('_'))) == "OTHER" ? "other outline" : "keepout");
+            } else {
+                ReadNotes(in);
+            }
+            in.captureInto(nullptr);
         } else if (rank == 3) {
             ReadHoles(in, board);
-        } else if (rank == 4) {
-            ReadNotes(in);
         } else {
             ReadPlacements(in, board);
         }

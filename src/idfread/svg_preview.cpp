@@ -47,8 +47,8 @@ double LegendTextSize(double textSize, double pictureWidth) {
     return std::min(textSize, pictureWidth / (kLegendCharacters * 0.55));
 }
 
-int LegendLines(const CheckResult& result) {
-    return 5 + static_cast<int>(std::min(result.findings.size(), kListedFindings)) +
+int LegendLines(const CheckResult& result, std::size_t extraLines) {
+    return 5 + static_cast<int>(extraLines) + static_cast<int>(std::min(result.findings.size(), kListedFindings)) +
            (result.findings.size() > kListedFindings ? 1 : 0);
 }
 
@@ -245,13 +245,24 @@ std::string UnitsName(const std::string& units) { return units == "THOU" ? "thou
 
 }  // namespace
 
+void AppendSvgNumber(std::string& out, double value) { AppendNum(out, value); }
+void AppendSvgPoint(std::string& out, double x, double y) { AppendPoint(out, x, y); }
+void AppendSvgLoopPath(std::string& d, const Loop& loop, const PreviewView& view) { AppendLoopPath(d, loop, view); }
+void AppendSvgCircle(std::string& out, double cx, double cy, double r, std::string_view attributes) {
+    AppendCircle(out, cx, cy, r, attributes);
+}
+void AppendSvgText(std::string& out, double x, double y, double size, std::string_view text,
+                   std::string_view attributes) {
+    AppendText(out, x, y, size, text, attributes);
+}
+
 PreviewView PreviewViewOf(const PreviewLayout& layout, bool bottom) {
     const double viewTop = layout.margin + TextSize(layout) * 1.5;
     const double left = bottom ? 2 * layout.margin + layout.board.width() : layout.margin;
     return PreviewView{left, viewTop, layout.board, bottom};
 }
 
-PreviewLayout LayoutPreview(const BoardFile& board, const CheckResult& result) {
+PreviewLayout LayoutPreview(const BoardFile& board, const CheckResult& result, std::size_t extraLegendLines) {
     PreviewLayout layout;
     if (result.board.bounds) {
         layout.board = *result.board.bounds;
@@ -272,13 +283,14 @@ PreviewLayout LayoutPreview(const BoardFile& board, const CheckResult& result) {
     const double text = TextSize(layout);
     layout.width = 2 * layout.board.width() + 3 * layout.margin;
     layout.height = layout.margin + text * 1.5 + layout.board.height() + layout.margin +
-                    LegendLines(result) * LegendTextSize(text, layout.width) * 1.5;
+                    LegendLines(result, extraLegendLines) * LegendTextSize(text, layout.width) * 1.5;
     layout.mmPerUnit = MillimetresPerUnit(board.units) * result.board.unitsFactor;
     return layout;
 }
 
-std::string PreviewSvg(const BoardFile& board, const LibraryFile* library, const CheckResult& result) {
-    const PreviewLayout layout = LayoutPreview(board, result);
+std::string PreviewSvg(const BoardFile& board, const LibraryFile* library, const CheckResult& result,
+                       const PreviewOverlay* overlay) {
+    const PreviewLayout layout = LayoutPreview(board, result, overlay ? overlay->legend.size() : 0);
     const double text = TextSize(layout);
     const double stroke = text / 12;
     const View top = PreviewViewOf(layout, false);
@@ -291,7 +303,11 @@ std::string PreviewSvg(const BoardFile& board, const LibraryFile* library, const
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Num(layout.width * layout.mmPerUnit) +
            "mm\" height=\"" + Num(layout.height * layout.mmPerUnit) + "mm\" viewBox=\"0 0 " + Num(layout.width) + " " +
            Num(layout.height) + "\">\n";
-    svg += "<title>" + XmlText(board.name.empty() ? board.path : board.name) + " as read from its IDF files</title>\n";
+    if (overlay != nullptr && !overlay->title.empty()) {
+        svg += "<title>" + XmlText(overlay->title) + "</title>\n";
+    } else {
+        svg += "<title>" + XmlText(board.name.empty() ? board.path : board.name) + " as read from its IDF files</title>\n";
+    }
     svg += "<rect x=\"0\" y=\"0\" width=\"" + Num(layout.width) + "\" height=\"" + Num(layout.height) +
            "\" fill=\"#ffffff\"/>\n";
     svg += "<g font-family=\"sans-serif\" fill=\"#101010\">\n" +
@@ -301,6 +317,7 @@ std::string PreviewSvg(const BoardFile& board, const LibraryFile* library, const
         const bool bottom = view->fromBelow;
         DrawBoard(svg, board, *view, stroke);
         DrawParts(svg, board, result, *view, bottom, stroke);
+        if (overlay != nullptr && overlay->draw) overlay->draw(svg, *view, text);
         DrawMarks(svg, result, *view, bottom, text * 0.6);
     }
 
@@ -332,6 +349,7 @@ std::string PreviewSvg(const BoardFile& board, const LibraryFile* library, const
         lines.push_back("... and " + std::to_string(result.findings.size() - kListedFindings) +
                         " more (the check's report lists them all)");
     }
+    if (overlay != nullptr) lines.insert(lines.end(), overlay->legend.begin(), overlay->legend.end());
     svg += "<g font-family=\"sans-serif\" fill=\"#101010\">\n";
     const double legendText = LegendTextSize(text, layout.width);
     double y = viewTop + layout.board.height() + layout.margin;

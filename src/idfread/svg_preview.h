@@ -4,7 +4,10 @@
 // where they are. A standalone SVG document.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "idfread/idf_check.h"
 
@@ -19,8 +22,8 @@ struct PreviewLayout {
 };
 
 // Where things go: two views of the board's size side by side, a margin of 8% of the board's
-// larger side around and between them, the legend below.
-PreviewLayout LayoutPreview(const BoardFile& board, const CheckResult& result);
+// larger side around and between them, the legend below (with `extraLegendLines` more lines).
+PreviewLayout LayoutPreview(const BoardFile& board, const CheckResult& result, std::size_t extraLegendLines = 0);
 
 // One of the two views of the picture: where a board point lands in it. The top is seen from
 // above on the left, the bottom from below (mirrored left to right) beside it.
@@ -37,6 +40,25 @@ struct PreviewView {
 };
 PreviewView PreviewViewOf(const PreviewLayout& layout, bool bottom);
 
-std::string PreviewSvg(const BoardFile& board, const LibraryFile* library, const CheckResult& result);
+// What another picture adds to the board's: drawn over each view after its parts (before the
+// findings' marks), lines at the end of the legend, and the picture's title.
+struct PreviewOverlay {
+    // `textSize` is the views' text size; strokes are a twelfth of it.
+    std::function<void(std::string& svg, const PreviewView& view, double textSize)> draw;
+    std::vector<std::string> legend;
+    std::string title;
+};
+
+std::string PreviewSvg(const BoardFile& board, const LibraryFile* library, const CheckResult& result,
+                       const PreviewOverlay* overlay = nullptr);
+
+// The picture's pieces, for the pictures built on it: a number as the picture writes it (up to
+// 8 significant digits, "." in any locale), "X Y", a loop's path data in a view, a circle, a text.
+void AppendSvgNumber(std::string& out, double value);
+void AppendSvgPoint(std::string& out, double x, double y);
+void AppendSvgLoopPath(std::string& d, const Loop& loop, const PreviewView& view);
+void AppendSvgCircle(std::string& out, double cx, double cy, double r, std::string_view attributes);
+void AppendSvgText(std::string& out, double x, double y, double size, std::string_view text,
+                   std::string_view attributes = {});
 
 }  // namespace corvane::idfread
