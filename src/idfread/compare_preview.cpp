@@ -118,8 +118,8 @@ private:
 
     // A part's outline as placed in `files` (scaled to the returned board's units), or a cross
     // at its place when it has none.
-    void drawPart(std::string& svg, const CheckedFiles& files, std::size_t placement, double scale,
-                  const char* colour, bool dashed) const {
+    void drawPart(std::string& svg, const CheckedFiles& files, std::size_t placement, double scale, const char* colour,
+                  bool dashed) const {
         const Placement& part = files.board.placements[placement];
         if (!onThisSide(part.bottom)) return;
         const auto& outlines = &files == &m_pairs.sent ? m_sentOutline : m_returnedOutline;
@@ -222,8 +222,8 @@ private:
     // Each change with a place: its number beside a small ring, on the side it concerns.
     void drawNumbers(std::string& svg, double size) const {
         svg.append("<g font-family=\"sans-serif\" font-weight=\"bold\">\n");
-        const std::string ring = std::string("fill=\"none\" stroke=\"") + kMovedColour + "\" stroke-width=\"" +
-                                 JsonNumber(size / 4) + "\"";
+        const std::string ring =
+            std::string("fill=\"none\" stroke=\"") + kMovedColour + "\" stroke-width=\"" + JsonNumber(size / 4) + "\"";
         const std::string fill = std::string("fill=\"") + kMovedColour + "\"";
         const std::vector<Change>& changes = m_pairs.comparison.changes;
         for (std::size_t i = 0; i < changes.size(); ++i) {

@@ -180,8 +180,8 @@ std::vector<Point> DensePoints(const LoopShape& shape) {
         const int steps = static_cast<int>(360 / kArcStepDegrees);
         for (int step = 0; step < steps; ++step) {
             const double angle = 2 * std::numbers::pi * step / steps;
-            points.push_back(
-                Point{shape.centre.x + shape.radius * std::cos(angle), shape.centre.y + shape.radius * std::sin(angle)});
+            points.push_back(Point{shape.centre.x + shape.radius * std::cos(angle),
+                                   shape.centre.y + shape.radius * std::sin(angle)});
         }
         return points;
     }
@@ -246,7 +246,9 @@ struct CellHash {
     }
 };
 Cell CellOf(Point mm) {
-    const auto clamp = [](double v) { return static_cast<std::int64_t>(std::clamp(std::floor(v / kCellMm), -9e15, 9e15)); };
+    const auto clamp = [](double v) {
+        return static_cast<std::int64_t>(std::clamp(std::floor(v / kCellMm), -9e15, 9e15));
+    };
     return Cell{clamp(mm.x), clamp(mm.y)};
 }
 
@@ -351,27 +353,25 @@ private:
         if (sent && returned) {
             const double from = *sent * m_sentMm, to = *returned * m_returnedMm;
             if (std::fabs(to - from) <= m_tolerance.mm) return;
-            Change& change =
-                add(ChangeKind::thickness, "", "board", m_returned.board.path, line,
-                    "The thickness changed " + inUnits([&](const Shown& u) {
-                        return "from " + u(from) + " to " + u(to) + " " + u.unit + ", by " + Signed(to - from, u.decimals);
-                    }) + ".");
+            Change& change = add(ChangeKind::thickness, "", "board", m_returned.board.path, line,
+                                 "The thickness changed " + inUnits([&](const Shown& u) {
+                                     return "from " + u(from) + " to " + u(to) + " " + u.unit + ", by " +
+                                            Signed(to - from, u.decimals);
+                                 }) + ".");
             change.values = {{"from", JsonNumber(from)}, {"to", JsonNumber(to)}, {"by", JsonNumber(to - from)}};
             return;
         }
         if (returned) {
             const double to = *returned * m_returnedMm;
             add(ChangeKind::thickness, "", "board", m_returned.board.path, line,
-                "The returned board gives a thickness of " + inUnits([&](const Shown& u) {
-                    return u(to) + " " + u.unit;
-                }) + "; the sent one gave none.")
+                "The returned board gives a thickness of " +
+                    inUnits([&](const Shown& u) { return u(to) + " " + u.unit; }) + "; the sent one gave none.")
                 .values = {{"from", "null"}, {"to", JsonNumber(to)}};
         } else {
             const double from = *sent * m_sentMm;
             add(ChangeKind::thickness, "", "board", m_returned.board.path, 1,
-                "The returned board gives no thickness; the sent one gave " + inUnits([&](const Shown& u) {
-                    return u(from) + " " + u.unit;
-                }) + ".")
+                "The returned board gives no thickness; the sent one gave " +
+                    inUnits([&](const Shown& u) { return u(from) + " " + u.unit; }) + ".")
                 .values = {{"from", JsonNumber(from)}, {"to", "null"}};
         }
     }
@@ -599,11 +599,11 @@ private:
     void holeMoved(const HoleMm& sent, const HoleMm& returned) {
         const Hole& hole = m_returned.board.holes[returned.index];
         const double distance = Distance(sent.at, returned.at);
-        Change& change = add(ChangeKind::holeMoved, "", HoleSubject(hole), m_returned.board.path, hole.line,
-                             "The " + holeWhat(hole, returned.diameter) + " moved " + inUnits([&](const Shown& u) {
-                                 return u(distance) + " " + u.unit + ", from " + u.point(sent.at) + " to " +
-                                        u.point(returned.at);
-                             }) + ".");
+        Change& change =
+            add(ChangeKind::holeMoved, "", HoleSubject(hole), m_returned.board.path, hole.line,
+                "The " + holeWhat(hole, returned.diameter) + " moved " + inUnits([&](const Shown& u) {
+                    return u(distance) + " " + u.unit + ", from " + u.point(sent.at) + " to " + u.point(returned.at);
+                }) + ".");
         change.values = {{"from", JsonPoint(sent.at)},
                          {"to", JsonPoint(returned.at)},
                          {"by", JsonNumber(distance)},
@@ -626,9 +626,9 @@ private:
     void holeRemoved(const HoleMm& sent) {
         const Hole& hole = m_sent.board.holes[sent.index];
         Change& change = add(ChangeKind::holeRemoved, "", HoleSubject(hole), m_sent.board.path, hole.line,
-                             "The " + holeWhat(hole, sent.diameter) + " at " +
-                                 inUnits([&](const Shown& u) { return u.point(sent.at) + " " + u.unit; }) +
-                                 " was removed.");
+                             "The " + holeWhat(hole, sent.diameter) + " at " + inUnits([&](const Shown& u) {
+                                 return u.point(sent.at) + " " + u.unit;
+                             }) + " was removed.");
         change.values = {{"at", JsonPoint(sent.at)}, {"diameter", JsonNumber(sent.diameter)}};
         change.sentIndex = sent.index;
         change.mark = markAt(sent.at, MarkSide::both);
@@ -694,7 +694,8 @@ private:
 
     Change& partChange(ChangeKind kind, std::size_t sent, std::size_t returned, std::string text) {
         const Placement& part = m_returned.board.placements[returned];
-        Change& change = add(kind, part.refDes, "part " + part.refDes, m_returned.board.path, part.line, std::move(text));
+        Change& change =
+            add(kind, part.refDes, "part " + part.refDes, m_returned.board.path, part.line, std::move(text));
         change.sentIndex = sent;
         change.returnedIndex = returned;
         change.mark = markAt(returnedPlace(part), MarkSideOf(part.bottom));
@@ -718,14 +719,13 @@ private:
             partChange(ChangeKind::turned, s, r,
                        "Turned from " + Fixed(sent.rotation, 2) + " to " + Fixed(returned.rotation, 2) +
                            " degrees, by " + Signed(turn, 2) + ".")
-                .values = {{"from", JsonNumber(sent.rotation)},
-                           {"to", JsonNumber(returned.rotation)},
-                           {"by", JsonNumber(turn)}};
+                .values = {
+                {"from", JsonNumber(sent.rotation)}, {"to", JsonNumber(returned.rotation)}, {"by", JsonNumber(turn)}};
         }
         if (sent.bottom != returned.bottom) {
-            partChange(ChangeKind::side, s, r,
-                       "Put on the " + SideWord(returned.bottom) + " side; it was on the " + SideWord(sent.bottom) +
-                           ".")
+            partChange(
+                ChangeKind::side, s, r,
+                "Put on the " + SideWord(returned.bottom) + " side; it was on the " + SideWord(sent.bottom) + ".")
                 .values = {{"from", JsonString(SideWord(sent.bottom))}, {"to", JsonString(SideWord(returned.bottom))}};
         }
         if (StatusMeaning(sent.status) != StatusMeaning(returned.status)) {
@@ -735,10 +735,10 @@ private:
         }
         const double offsetFrom = sent.mountOffset * m_sentMm, offsetTo = returned.mountOffset * m_returnedMm;
         if (std::fabs(offsetTo - offsetFrom) > m_tolerance.mm) {
-            partChange(ChangeKind::offset, s, r,
-                       "The mounting offset changed " + inUnits([&](const Shown& u) {
-                           return "from " + u(offsetFrom) + " to " + u(offsetTo) + " " + u.unit;
-                       }) + ".")
+            partChange(ChangeKind::offset, s, r, "The mounting offset changed " + inUnits([&](const Shown& u) {
+                                                     return "from " + u(offsetFrom) + " to " + u(offsetTo) + " " +
+                                                            u.unit;
+                                                 }) + ".")
                 .values = {{"from", JsonNumber(offsetFrom)}, {"to", JsonNumber(offsetTo)}};
         }
         const bool samePackage = sent.geometry == returned.geometry && sent.partNumber == returned.partNumber;
@@ -811,8 +811,8 @@ private:
         if (difference.heights) {
             const auto [from, to] = *difference.heights;
             partChange(ChangeKind::height, s, r, "Its height changed " + inUnits([&](const Shown& u) {
-                                                     return "from " + u(from) + " to " + u(to) + " " + u.unit + ", by " +
-                                                            Signed(to - from, u.decimals);
+                                                     return "from " + u(from) + " to " + u(to) + " " + u.unit +
+                                                            ", by " + Signed(to - from, u.decimals);
                                                  }) + ".")
                 .values = {{"from", JsonNumber(from)}, {"to", JsonNumber(to)}, {"by", JsonNumber(to - from)}};
         }
@@ -867,10 +867,10 @@ private:
                 --left;
                 continue;
             }
-            Change& change = add(ChangeKind::notCompared, "", section.keyword, m_returned.board.path, section.line,
-                                 "The returned board has this section (lines " + std::to_string(section.line) +
-                                     " to " + std::to_string(section.endLine) +
-                                     ") and the sent one has not: it is not compared.");
+            Change& change =
+                add(ChangeKind::notCompared, "", section.keyword, m_returned.board.path, section.line,
+                    "The returned board has this section (lines " + std::to_string(section.line) + " to " +
+                        std::to_string(section.endLine) + ") and the sent one has not: it is not compared.");
             change.values = {{"section", JsonString(section.keyword)}, {"endLine", std::to_string(section.endLine)}};
         }
     }

@@ -306,7 +306,8 @@ std::string PreviewSvg(const BoardFile& board, const LibraryFile* library, const
     if (overlay != nullptr && !overlay->title.empty()) {
         svg += "<title>" + XmlText(overlay->title) + "</title>\n";
     } else {
-        svg += "<title>" + XmlText(board.name.empty() ? board.path : board.name) + " as read from its IDF files</title>\n";
+        svg +=
+            "<title>" + XmlText(board.name.empty() ? board.path : board.name) + " as read from its IDF files</title>\n";
     }
     svg += "<rect x=\"0\" y=\"0\" width=\"" + Num(layout.width) + "\" height=\"" + Num(layout.height) +
            "\" fill=\"#ffffff\"/>\n";
