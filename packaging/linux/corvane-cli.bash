@@ -34,9 +34,13 @@ _corvane_check() {
     case $prev in
         --check-format) mapfile -t COMPREPLY < <(compgen -W 'text json' -- "$cur"); return ;;
         --preview) _corvane_files 'svg'; return ;;
+        --compare) _corvane_files 'BRD|brd|emn|EMN|bdf|BDF'; return ;;
+        --compare-library) _corvane_files 'LIB|lib|emp|EMP|ldf|LDF'; return ;;
+        --tolerance) COMPREPLY=(); return ;;
     esac
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '--check-format --preview --help' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W '--check-format --preview --compare --compare-library --tolerance
+            --help' -- "$cur")
         return
     fi
     # The board file comes first, then its library file: count the file names before this word,
@@ -44,7 +48,7 @@ _corvane_check() {
     local i files=0
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            --check-format | --preview) i=$((i + 1)) ;;
+            --check-format | --preview | --compare | --compare-library | --tolerance) i=$((i + 1)) ;;
             -*) ;;
             *) files=$((files + 1)) ;;
         esac
