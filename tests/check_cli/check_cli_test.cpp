@@ -108,6 +108,105 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"no_board", "", "", {}, 2, "", "no board file given"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// corvane-check RETURNED --compare SENT: the sent pair as sent.BRD and sent.LIB, the returned
+// pair as board.BRD and board.LIB.
+struct CompareCase {
+    const char* name;
+    std::string returnedBoard;
+    std::vector<std::string> arguments;  // after the returned board; "SENT" stands for the sent board's path
+    int exitCode;
+    const char* outPiece;
+    const char* errPiece;
+};
+
+class CheckCompareTest : public ::testing::TestWithParam<CompareCase> {};
+
+TEST_P(CheckCompareTest, ExitsAsDiffDoes) {
+    const CompareCase& c = GetParam();
+    ScratchFolder folder("corvane-compare-test");
+    PutFile(folder.path() / "sent.BRD", BoardText(BoardParts{}));
+    PutFile(folder.path() / "sent.LIB", LibraryText());
+    PutFile(folder.path() / "board.BRD", c.returnedBoard);
+    PutFile(folder.path() / "board.LIB", LibraryText());
+    std::vector<std::string> arguments{folder.file("board.BRD")};
+    for (const std::string& argument : c.arguments) {
+        arguments.push_back(argument == "SENT" ? folder.file("sent.BRD") : argument);
+    }
+    const CheckRun run = CheckWith(arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.out.find(c.outPiece), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(c.errPiece), std::string::npos) << run.err;
+}
+
+BoardParts MovedU1() {
+    BoardParts parts;
+    parts.placements = "BOX4 PART1 U1\n20 21 0 TOP MCAD\nBOX4 PART1 U2\n40 20 90 BOTTOM PLACED\n";
+    return parts;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CheckCompareTest,
+    ::testing::Values(
+        CompareCase{"no_change", BoardText(BoardParts{}), {"--compare", "SENT"}, 0, "compare: 0 changes", ""},
+        CompareCase{"changes_found",
+                    BoardText(MovedU1()),
+                    {"--compare", "SENT"},
+                    1,
+                    "board.BRD:22: moved: part U1: Moved 1.000 mm, from (20.000, 20.000) to (20.000, 21.000).\n",
+                    ""},
+        CompareCase{"within_the_tolerance_given",
+                    BoardText(MovedU1()),
+                    {"--compare", "SENT", "--tolerance", "1.5"},
+                    1,
+                    "status: part U1",
+                    ""},
+        // The returned pair's errors come first; its changes are listed all the same.
+        CompareCase{"returned_pair_has_errors",
+                    BoardText(Clockwise()),
+                    {"--compare", "SENT"},
+                    5,
+                    "board.BRD:7: error: loop 0: The board outline runs clockwise",
+                    ""},
+        CompareCase{"sent_unreadable",
+                    BoardText(BoardParts{}),
+                    {"--compare", "gone.BRD"},
+                    2,
+                    "",
+                    "error: cannot read the board file gone.BRD"},
+        CompareCase{"bad_tolerance",
+                    BoardText(BoardParts{}),
+                    {"--compare", "SENT", "--tolerance", "-1"},
+                    2,
+                    "",
+                    "--tolerance: expected a length in mm above 0"},
+        CompareCase{"library_without_compare",
+                    BoardText(BoardParts{}),
+                    {"--compare-library", "x.LIB"},
+                    2,
+                    "",
+                    "--compare-library goes with --compare SENT_BOARD"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(CheckCli, ComparePictureAndJson) {
+    ScratchFolder folder("corvane-compare-test");
+    PutFile(folder.path() / "sent.BRD", BoardText(BoardParts{}));
+    PutFile(folder.path() / "sent.LIB", LibraryText());
+    PutFile(folder.path() / "board.BRD", BoardText(MovedU1()));
+    PutFile(folder.path() / "other.LIB", LibraryText());
+    const CheckRun run =
+        CheckWith({folder.file("board.BRD"), folder.file("other.LIB"), "--compare", folder.file("sent.BRD"),
+                   "--check-format", "json", "--preview", folder.file("changes.svg")});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const nlohmann::json json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["library"], folder.file("other.LIB"));
+    EXPECT_EQ(json["sentLibrary"], folder.file("sent.LIB"));
+    ASSERT_EQ(json["changes"].size(), 2u);
+    EXPECT_EQ(json["changes"][1]["kind"], "status");
+    EXPECT_EQ(json["changes"][1]["from"], "PLACED");
+    EXPECT_EQ(json["changes"][1]["to"], "MCAD");
+    EXPECT_NE(WholeFile(folder.path() / "changes.svg").find("compared with the pair sent"), std::string::npos);
+}
+
 TEST(CheckCli, JsonHoldsEveryFindingWithItsPlace) {
     ScratchFolder folder("corvane-check-test");
     PutFile(folder.path() / "board.BRD", BoardText(Clockwise()));
