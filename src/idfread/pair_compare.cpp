@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <numbers>
@@ -245,34 +246,48 @@ struct CellHash {
         return std::hash<std::int64_t>()(cell.x) * 1000003u ^ std::hash<std::int64_t>()(cell.y);
     }
 };
-Cell CellOf(Point mm) {
-    const auto clamp = [](double v) {
-        return static_cast<std::int64_t>(std::clamp(std::floor(v / kCellMm), -9e15, 9e15));
-    };
-    return Cell{clamp(mm.x), clamp(mm.y)};
-}
 
-// Things at points, found by their neighbourhood: a point within a tolerance of a cell's
-// content lies in the cell or one of its eight neighbours.
+// Things at points, found by their neighbourhood: with cells at least as large as the
+// tolerance, a point within the tolerance of a thing lies in the thing's cell or one of its eight
+// neighbours. A thing is taken once, and leaves the index when it is.
 class NearIndex {
 public:
-    void add(Point mm, std::size_t item) { m_cells[CellOf(mm)].push_back(item); }
-    // Calls `take` with the items near `mm` (as far as the grid tells) until it returns true.
-    bool find(Point mm, const std::function<bool(std::size_t)>& take) const {
-        const Cell centre = CellOf(mm);
+    explicit NearIndex(double toleranceMm) : m_cellMm(std::max(kCellMm, toleranceMm)) {}
+
+    void add(Point mm, std::size_t item) { m_cells[cellOf(mm)].push_back(item); }
+
+    // The first thing near `mm` that `matches` accepts, taken out of the index; nothing when none
+    // of the first kCandidatesTried looked at is accepted.
+    std::optional<std::size_t> take(Point mm, const std::function<bool(std::size_t)>& matches) {
+        const Cell centre = cellOf(mm);
+        int tried = 0;
         for (std::int64_t dx = -1; dx <= 1; ++dx) {
             for (std::int64_t dy = -1; dy <= 1; ++dy) {
                 const auto found = m_cells.find(Cell{centre.x + dx, centre.y + dy});
                 if (found == m_cells.end()) continue;
-                for (const std::size_t item : found->second) {
-                    if (take(item)) return true;
+                std::vector<std::size_t>& items = found->second;
+                for (std::size_t i = 0; i < items.size(); ++i) {
+                    if (tried++ >= kCandidatesTried) return std::nullopt;
+                    if (!matches(items[i])) continue;
+                    const std::size_t item = items[i];
+                    items[i] = items.back();
+                    items.pop_back();
+                    return item;
                 }
             }
         }
-        return false;
+        return std::nullopt;
     }
 
 private:
+    Cell cellOf(Point mm) const {
+        const auto step = [&](double v) {
+            return static_cast<std::int64_t>(std::clamp(std::floor(v / m_cellMm), -9e15, 9e15));
+        };
+        return Cell{step(mm.x), step(mm.y)};
+    }
+
+    double m_cellMm;
     std::unordered_map<Cell, std::vector<std::size_t>, CellHash> m_cells;
 };
 
@@ -415,7 +430,7 @@ private:
 
         // Cutouts: first those that stayed, found near their box's centre; then those left over,
         // paired in the files' order as changed; the rest were added or removed.
-        NearIndex index;
+        NearIndex index(m_tolerance.mm);
         std::vector<bool> sentTaken(sent.size(), false);
         for (const LoopShape& shape : sent) {
             if (shape.index != sentOutline) index.add(BoxCentre(shape.box), shape.index);
@@ -423,14 +438,13 @@ private:
         std::vector<std::size_t> returnedLeft;
         for (const LoopShape& shape : returned) {
             if (shape.index == returnedOutline) continue;
-            int tried = 0;
-            const bool found = index.find(BoxCentre(shape.box), [&](std::size_t s) {
-                if (sentTaken[s] || tried++ >= kCandidatesTried) return false;
-                if (!SameLoop(sent[s], shape, m_tolerance)) return false;
-                sentTaken[s] = true;
-                return true;
-            });
-            if (!found) returnedLeft.push_back(shape.index);
+            const std::optional<std::size_t> same =
+                index.take(BoxCentre(shape.box), [&](std::size_t s) { return SameLoop(sent[s], shape, m_tolerance); });
+            if (same) {
+                sentTaken[*same] = true;
+            } else {
+                returnedLeft.push_back(shape.index);
+            }
         }
         std::vector<std::size_t> sentLeft;
         for (const LoopShape& shape : sent) {
@@ -531,20 +545,14 @@ private:
         const std::vector<HoleMm> sent = HolesMm(m_sent.board, m_sentMm);
         const std::vector<HoleMm> returned = HolesMm(m_returned.board, m_returnedMm);
         std::vector<bool> sentTaken(sent.size(), false), returnedTaken(returned.size(), false);
-        NearIndex index;
+        NearIndex index(m_tolerance.mm);
         for (const HoleMm& hole : sent) index.add(hole.at, hole.index);
         // A hole where it was (or, for a part's hole, where its part took it).
         const auto findSent = [&](Point at, const HoleMm& r, const Hole& returnedHole) {
-            std::optional<std::size_t> match;
-            int tried = 0;
-            index.find(at, [&](std::size_t s) {
-                if (sentTaken[s] || tried++ >= kCandidatesTried) return false;
-                if (Distance(sent[s].at, at) > m_tolerance.mm) return false;
-                if (!sameHoleKind(m_sent.board.holes[s], sent[s], returnedHole, r)) return false;
-                match = s;
-                return true;
+            return index.take(at, [&](std::size_t s) {
+                return Distance(sent[s].at, at) <= m_tolerance.mm &&
+                       sameHoleKind(m_sent.board.holes[s], sent[s], returnedHole, r);
             });
-            return match;
         };
         for (const HoleMm& r : returned) {
             const Hole& hole = m_returned.board.holes[r.index];
@@ -564,27 +572,28 @@ private:
                 returnedTaken[r.index] = true;
             }
         }
-        // Left over: paired by owner, plating and diameter in the files' order as moved holes; the
-        // rest were added or removed.
-        std::map<std::tuple<std::string, std::string, std::int64_t>, std::vector<std::size_t>> sentLeft;
-        const auto keyOf = [&](const Hole& hole, const HoleMm& mm) {
-            return std::make_tuple(hole.owner, hole.plating,
-                                   static_cast<std::int64_t>(std::llround(std::clamp(mm.diameter, -1e9, 1e9) * 1000)));
-        };
+        // Left over: paired in the files' order, by owner and plating, as holes that moved (the
+        // first of the first few whose diameter is the same); the rest were added or removed.
+        // A deque: taking one of the first few moves only those before it.
+        std::map<std::pair<std::string, std::string>, std::deque<std::size_t>> sentLeft;
         for (const HoleMm& s : sent) {
-            if (!sentTaken[s.index]) sentLeft[keyOf(m_sent.board.holes[s.index], s)].push_back(s.index);
+            const Hole& hole = m_sent.board.holes[s.index];
+            if (!sentTaken[s.index]) sentLeft[{hole.owner, hole.plating}].push_back(s.index);
         }
-        std::map<std::tuple<std::string, std::string, std::int64_t>, std::size_t> used;
         for (const HoleMm& r : returned) {
             if (returnedTaken[r.index]) continue;
             const Hole& hole = m_returned.board.holes[r.index];
-            const auto key = keyOf(hole, r);
-            const auto left = sentLeft.find(key);
-            std::size_t& next = used[key];
-            if (left != sentLeft.end() && next < left->second.size()) {
-                const std::size_t s = left->second[next++];
-                sentTaken[s] = true;
-                holeMoved(sent[s], r);
+            std::deque<std::size_t>& left = sentLeft[{hole.owner, hole.plating}];
+            std::optional<std::size_t> match;
+            for (std::size_t i = 0; i < left.size() && i < kCandidatesTried && !match; ++i) {
+                if (std::fabs(sent[left[i]].diameter - r.diameter) <= m_tolerance.mm) {
+                    match = left[i];
+                    left.erase(left.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+            }
+            if (match) {
+                sentTaken[*match] = true;
+                holeMoved(sent[*match], r);
             } else {
                 holeAdded(r);
             }
