@@ -1,6 +1,7 @@
 #include "idfread/findings_report.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <ostream>
@@ -90,6 +91,8 @@ void AppendFindingJson(std::string& json, const Finding& finding) {
 }
 
 std::string JsonNumber(double value) {
+    // JSON has no infinity: a value beyond a double's range (a length scaled from a huge one) is null.
+    if (!std::isfinite(value)) return "null";
     char text[32];
     return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 10).ptr);
 }

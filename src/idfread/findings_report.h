@@ -21,7 +21,8 @@ void WriteFindingsJson(const CheckResult& result, const BoardFile& board, const 
 // One finding as the JSON document lists it: {"severity", "file", "line", "subject", "message"}.
 void AppendFindingJson(std::string& json, const Finding& finding);
 
-// A number as the JSON documents write it: up to 10 significant digits, "." in any locale.
+// A number as the JSON documents write it: up to 10 significant digits, "." in any locale; null
+// for one that is not finite.
 std::string JsonNumber(double value);
 
 }  // namespace corvane::idfread

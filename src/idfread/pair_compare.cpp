@@ -32,7 +32,8 @@ constexpr double kArcStepDegrees = 1.0;
 
 // A number with a fixed count of decimals, "." whatever the locale, and never "-0.000".
 std::string Fixed(double value, int decimals) {
-    char text[64];
+    // Room for the largest double in fixed notation: 309 digits, the sign, the point, decimals.
+    char text[400];
     const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
     std::string out(text, end);
     if (out.front() == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
@@ -53,6 +54,7 @@ struct Shown {
     int decimals = 3;
     std::string operator()(double mm) const { return Fixed(mm * perMm, decimals); }
     std::string point(Point mm) const { return "(" + (*this)(mm.x) + ", " + (*this)(mm.y) + ")"; }
+    std::string signedAmount(double mm) const { return Signed(mm * perMm, decimals); }
 };
 constexpr Shown kMm{};
 
@@ -282,7 +284,8 @@ public:
 private:
     Cell cellOf(Point mm) const {
         const auto step = [&](double v) {
-            return static_cast<std::int64_t>(std::clamp(std::floor(v / m_cellMm), -9e15, 9e15));
+            const double cell = std::floor(v / m_cellMm);
+            return std::isnan(cell) ? std::int64_t{0} : static_cast<std::int64_t>(std::clamp(cell, -9e15, 9e15));
         };
         return Cell{step(mm.x), step(mm.y)};
     }
@@ -368,11 +371,11 @@ private:
         if (sent && returned) {
             const double from = *sent * m_sentMm, to = *returned * m_returnedMm;
             if (std::fabs(to - from) <= m_tolerance.mm) return;
-            Change& change = add(ChangeKind::thickness, "", "board", m_returned.board.path, line,
-                                 "The thickness changed " + inUnits([&](const Shown& u) {
-                                     return "from " + u(from) + " to " + u(to) + " " + u.unit + ", by " +
-                                            Signed(to - from, u.decimals);
-                                 }) + ".");
+            Change& change =
+                add(ChangeKind::thickness, "", "board", m_returned.board.path, line,
+                    "The thickness changed " + inUnits([&](const Shown& u) {
+                        return "from " + u(from) + " to " + u(to) + " " + u.unit + ", by " + u.signedAmount(to - from);
+                    }) + ".");
             change.values = {{"from", JsonNumber(from)}, {"to", JsonNumber(to)}, {"by", JsonNumber(to - from)}};
             return;
         }
@@ -821,7 +824,7 @@ private:
             const auto [from, to] = *difference.heights;
             partChange(ChangeKind::height, s, r, "Its height changed " + inUnits([&](const Shown& u) {
                                                      return "from " + u(from) + " to " + u(to) + " " + u.unit +
-                                                            ", by " + Signed(to - from, u.decimals);
+                                                            ", by " + u.signedAmount(to - from);
                                                  }) + ".")
                 .values = {{"from", JsonNumber(from)}, {"to", JsonNumber(to)}, {"by", JsonNumber(to - from)}};
         }

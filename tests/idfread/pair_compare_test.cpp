@@ -77,7 +77,7 @@ struct Form {
 };
 
 std::string Num(double value, int decimals) {
-    char text[64];
+    char text[400];
     std::string out(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr);
     if (out.find('.') != std::string::npos) {
         while (out.back() == '0') out.pop_back();
@@ -394,6 +394,44 @@ TEST(PairCompare, ReportsSayFromWhereToWhereAndByHowMuch) {
     EXPECT_NEAR(moved["to"]["x"].get<double>(), 22.8, 1e-9);
     EXPECT_EQ(document["changes"][1]["by"], -90);
     EXPECT_EQ(document["sentBoard"], "sent.BRD");
+}
+
+// Every amount said in the sent file's units is converted, not only the places.
+TEST(PairCompare, AmountsInTheSentUnits) {
+    MiniPair returnedPair;
+    returnedPair.thickness = 2.0;
+    returnedPair.blocks[0].height = 4.6;
+    Part(returnedPair, "J1").offset = 0.5;
+    ComparedPairs pairs{
+        Write(MiniPair{}, Form{"2.0", "THOU", 1}, "sent"), Write(returnedPair, kMcadForm, "returned"), {}};
+    pairs.comparison = ComparePairs(pairs.sent, pairs.returned, CompareTolerance{});
+    std::ostringstream text;
+    WriteChangesText(pairs, text);
+    for (const char* line :
+         {"thickness: board: The thickness changed from 1.600 to 2.000 mm, by +0.400; as sent: from 63.0 to 78.7 "
+          "thou, by +15.7.\n",
+          "height: part U1: Its height changed from 1.999 to 4.600 mm, by +2.601; as sent: from 78.7 to 181.1 thou, "
+          "by +102.4.\n",
+          "offset: part J1: The mounting offset changed from 0.000 to 0.500 mm; as sent: from 0.0 to 19.7 thou.\n"}) {
+        EXPECT_NE(text.str().find(line), std::string::npos) << line << "\nin\n" << text.str();
+    }
+}
+
+// Numbers at the ends of a double's range are reported, never a broken document.
+TEST(PairCompare, HugeNumbersStayValidJson) {
+    MiniPair returnedPair;
+    Part(returnedPair, "U1").x = 1e300;
+    returnedPair.holes[0].x = -1e306;
+    ComparedPairs pairs{Write(MiniPair{}, Form{}, "sent"), Write(returnedPair, Form{"2.0", "THOU", 1}, "returned"), {}};
+    pairs.comparison = ComparePairs(pairs.sent, pairs.returned, CompareTolerance{});
+    EXPECT_EQ(KindsOf(pairs.comparison), (std::vector<std::string>{"hole-moved hole of BOARD", "moved U1"}));
+    std::ostringstream json, text;
+    WriteChangesJson(pairs, json);
+    WriteChangesText(pairs, text);
+    const nlohmann::json document = nlohmann::json::parse(json.str());
+    EXPECT_NEAR(document["changes"][1]["to"]["x"].get<double>(), 1e300, 1e290);
+    EXPECT_NE(text.str().find("moved: part U1: Moved 10000000000000000"), std::string::npos) << text.str();
+    EXPECT_FALSE(CompareSvg(pairs).empty());
 }
 
 // The picture marks each change: the old place dashed, the number of each change.
