@@ -255,7 +255,7 @@ def check_edited(check, sent_board, version, folder, name, what):
         extra_lines = [f"{c['file']}:{c['line']}: {c['kind']}: {c['subject']}: {c['message']}"
                        for c in document["changes"] if extra[(c["kind"], c.get("ref"))] > 0]
         problems.append(f"not reported {sorted(missing.elements(), key=str)}; reported but not made "
-                        f"{sorted(extra.elements(), key=str)} {extra_lines[:6]}")
+                        f"{sorted(extra.elements(), key=str)}; the lines of those kinds: {extra_lines[:6]}")
     if document["errors"] != 0:
         problems.append(f"the returned pair has {document['errors']} errors: " + "; ".join(
             f"{f['file']}:{f['line']}: {f['message']}" for f in document["findings"] if f["severity"] == "error")[:600])
