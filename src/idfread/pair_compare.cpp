@@ -320,6 +320,11 @@ public:
         compareHoles();
         compareParts();
         compareSections();
+        // In reading order: down the returned board file, then what only the sent one has.
+        std::stable_sort(m_result.changes.begin(), m_result.changes.end(), [&](const Change& a, const Change& b) {
+            const bool aSent = a.file != m_returned.board.path, bSent = b.file != m_returned.board.path;
+            return aSent != bSent ? bSent : a.line < b.line;
+        });
         return std::move(m_result);
     }
 
@@ -638,9 +643,8 @@ private:
     void holeRemoved(const HoleMm& sent) {
         const Hole& hole = m_sent.board.holes[sent.index];
         Change& change = add(ChangeKind::holeRemoved, "", HoleSubject(hole), m_sent.board.path, hole.line,
-                             "The " + holeWhat(hole, sent.diameter) + " at " + inUnits([&](const Shown& u) {
-                                 return u.point(sent.at) + " " + u.unit;
-                             }) + " was removed.");
+                             "Removed: the " + holeWhat(hole, sent.diameter) + " at " +
+                                 inUnits([&](const Shown& u) { return u.point(sent.at) + " " + u.unit; }) + ".");
         change.values = {{"at", JsonPoint(sent.at)}, {"diameter", JsonNumber(sent.diameter)}};
         change.sentIndex = sent.index;
         change.mark = markAt(sent.at, MarkSide::both);
