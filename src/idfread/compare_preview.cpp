@@ -24,8 +24,8 @@ std::vector<std::string> LegendLines(const ComparedPairs& pairs) {
                     JsonNumber(comparison.tolerance.mm) + " mm and " + JsonNumber(comparison.tolerance.degrees) +
                     " degrees");
     lines.push_back(
-        "Purple: parts moved, turned or flipped (the old place dashed, an arrow); green: added; red, dashed: removed; "
-        "brown, dashed: outline as sent");
+        "Purple: moved, turned or flipped parts (old place dashed, arrow); green: added; red dashed: removed; brown "
+        "dashed: outline as sent");
     for (std::size_t i = 0; i < std::min(comparison.changes.size(), kListedChanges); ++i) {
         const Change& change = comparison.changes[i];
         lines.push_back(std::to_string(i + 1) + ". " + ChangeKindName(change.kind) + ", " + change.subject + ": " +
