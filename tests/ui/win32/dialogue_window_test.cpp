@@ -240,7 +240,8 @@ TEST_F(DialogueWindowTest, PreviewWritesThePictureBesideTheFilesAndOpensIt) {
 // File > "Compare with a returned pair..." sits between Start and Exit. Before a run there is
 // nothing to compare with; after it, the pair beside the design compared with itself as if
 // returned: the picture of the comparison written as compare.svg and opened, the status saying
-// so. Cancel in the open dialog changes nothing.
+// where and counting the changes and the returned pair's findings (a board without an outline
+// has an error). Cancel in the open dialog changes nothing.
 TEST_F(DialogueWindowTest, CompareWritesThePictureOfTheChangesAndOpensIt) {
     wchar_t temporary[MAX_PATH];
     ASSERT_GT(::GetTempPathW(MAX_PATH, temporary), 0u);
@@ -274,7 +275,7 @@ TEST_F(DialogueWindowTest, CompareWritesThePictureOfTheChangesAndOpensIt) {
     EXPECT_EQ(m_opened, std::vector<std::string>{picture});
     EXPECT_EQ(::GetFileAttributesW(WideFromSystem(picture).c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
     EXPECT_EQ(ControlText(Control(110)), "Picture saved as " + picture);
-    EXPECT_EQ(ControlText(Control(111)).rfind("0 changes, ", 0), 0u) << ControlText(Control(111));
+    EXPECT_EQ(ControlText(Control(111)), "0 changes, 1 error and 1 warning in the returned pair");
 
     m_returned.reset();
     ::SendMessageW(m_window->hwnd(), WM_COMMAND, MAKEWPARAM(203, 0), 0);
