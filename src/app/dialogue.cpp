@@ -225,6 +225,25 @@ void Dialogue::PreviewClick(const PictureViewer& viewer) {
     m_view.Refresh();
 }
 
+bool Dialogue::compareEnabled() const { return !m_designPath.empty() && !m_state.ended && m_state.tag != "True"; }
+
+std::optional<PreviewReading> Dialogue::CompareMenuItemClick(const ReturnedBoardChooser& choose) {
+    if (!compareEnabled()) return std::nullopt;
+    const std::optional<std::string> returnedBoard = choose();
+    if (!returnedBoard) return std::nullopt;
+    return ReadComparePreview(m_designPath, *returnedBoard);
+}
+
+void Dialogue::CompareInViewerMenuItemClick(const ReturnedBoardChooser& choose, const PictureViewer& viewer) {
+    if (!compareEnabled()) return;
+    const std::optional<std::string> returnedBoard = choose();
+    if (!returnedBoard) return;
+    const std::array<std::string, 2> lines =
+        ShowComparisonInViewer(m_designPath, *returnedBoard, m_environment.files, viewer);
+    for (int line = 0; line < 2; ++line) SetStatus(line, lines[static_cast<std::size_t>(line)]);
+    m_view.Refresh();
+}
+
 void Dialogue::RunConversion() {
     m_conversion = std::make_unique<Conversion>(Conversion{m_dbx, m_records, m_tables, m_view, *this, m_state.holes});
     Conversion& run = *m_conversion;

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/board_preview.h"
@@ -118,6 +119,19 @@ public:
     // The Preview button of a window that leaves the picture to the system's viewer: the
     // picture beside the files, opened with `viewer`; the status lines say what came of it.
     void PreviewClick(const PictureViewer& viewer);
+    // File > "Compare with a returned pair...": usable while a design is open, no run is going
+    // and the program has not ended.
+    bool compareEnabled() const;
+    // Asks for the board file mechanical CAD returned: its path, or nothing when the person
+    // cancels.
+    using ReturnedBoardChooser = std::function<std::optional<std::string>()>;
+    // The item in a window that shows the comparison itself: asks for the returned board file
+    // and compares the pair beside the design with it; nothing when the item is not usable or
+    // the person cancels.
+    std::optional<PreviewReading> CompareMenuItemClick(const ReturnedBoardChooser& choose);
+    // The item in a window that leaves the picture to the system's viewer: the picture of the
+    // changes beside the files, opened with `viewer`; the status lines say what came of it.
+    void CompareInViewerMenuItemClick(const ReturnedBoardChooser& choose, const PictureViewer& viewer);
     void TimerTick();
     void DiameterKeyPress(int keyCode);
     void DiameterLostFocus();

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app/dialogue.h"
 #include "base/file_commit.h"
+#include "idfread/compare_preview.h"
 #include "standin/design_loader.h"
 #include "standin/standin_library.h"
 #include "support/dialogue_harness.h"
@@ -46,6 +48,11 @@ INSTANTIATE_TEST_SUITE_P(Paths, PreviewPicturePathTest,
                                            PathCase{"bare_name", "DEMO.PCB", "board.svg"}),
                          [](const auto& named) { return std::string(named.param.name); });
 
+TEST(ComparePicturePath, BesideThePreviewsPicture) {
+    EXPECT_EQ(ComparePicturePath("C:\\PCB\\DEMO.PCB"), "C:\\PCB\\compare.svg");
+    EXPECT_EQ(ComparePicturePath("DEMO.PCB"), "compare.svg");
+}
+
 // The example design in a folder of the test's own, converted as the window converts it.
 class BoardPreviewTest : public ::testing::Test {
 protected:
@@ -76,6 +83,23 @@ protected:
         dialogue.StartClick();
         ASSERT_TRUE(dialogue.lastWrite().boardWritten);
         EXPECT_EQ(dialogue.runs(), 1);
+    }
+
+    // The pair as mechanical CAD returns it: RETURNED.BRD and RETURNED.LIB beside it, copies
+    // of the pair the run wrote with U1 (top) and C4 (bottom) moved 0.1 inch to the right.
+    std::string WriteReturnedPair() {
+        std::ifstream sent(m_folder / "DEMO.BRD", std::ios::binary);
+        std::stringstream text;
+        text << sent.rdbuf();
+        std::string board = text.str();
+        for (const char* place : {"1.181102 1.574803 0 TOP", "1.181102 .984252 0 BOTTOM"}) {
+            const std::size_t at = board.find(place);
+            EXPECT_NE(at, std::string::npos) << place;
+            if (at != std::string::npos) board.replace(at, 8, "1.281102");
+        }
+        std::ofstream(m_folder / "RETURNED.BRD", std::ios::binary) << board;
+        std::filesystem::copy_file(m_folder / "DEMO.LIB", m_folder / "RETURNED.LIB");
+        return (m_folder / "RETURNED.BRD").string();
     }
 
     std::filesystem::path m_folder;
@@ -181,6 +205,109 @@ TEST_F(BoardPreviewTest, BeforeTheFirstRunNothingIsWrittenOrOpened) {
     EXPECT_FALSE(opened);
     EXPECT_TRUE(files.files.empty());
     EXPECT_EQ(lines[0], "No preview yet: Start writes the files it is drawn from.");
+}
+
+// The pair beside the design compared with the one returned: the picture corvane-check
+// --compare --preview draws, one entry a change with the file's name only, each change marked
+// at the part's new place in the view of its side (the top seen from above, the bottom from
+// below, so mirrored), and the summary of a comparison.
+TEST_F(BoardPreviewTest, ComparesThePairBesideTheDesignWithTheReturnedOne) {
+    Run();
+    const std::string returned = WriteReturnedPair();
+    const PreviewReading reading = ReadComparePreview(m_design, returned);
+    ASSERT_TRUE(reading.preview) << reading.failure;
+    const BoardPreview& preview = *reading.preview;
+    EXPECT_TRUE(preview.isComparison());
+    EXPECT_EQ(preview.boardPath, returned);
+    EXPECT_EQ(preview.libraryPath, (m_folder / "RETURNED.LIB").string());
+    EXPECT_EQ(preview.sentBoardPath, (m_folder / "DEMO.BRD").string());
+
+    idfread::CompareRequest request;
+    request.returnedBoardPath = returned;
+    request.sentBoardPath = preview.sentBoardPath;
+    std::ostringstream err;
+    const std::optional<idfread::ComparedPairs> pairs = idfread::ReadAndComparePairs(request, err);
+    ASSERT_TRUE(pairs) << err.str();
+    EXPECT_EQ(preview.svg, idfread::CompareSvg(*pairs));
+
+    ASSERT_EQ(preview.findings.size(), 2u);
+    const PreviewFinding& u1 = preview.findings[0];
+    const PreviewFinding& c4 = preview.findings[1];
+    EXPECT_EQ(u1.text.rfind("RETURNED.BRD:27: moved: part U1: ", 0), 0u) << u1.text;
+    EXPECT_EQ(c4.text.rfind("RETURNED.BRD:49: moved: part C4: ", 0), 0u) << c4.text;
+    EXPECT_FALSE(u1.error);
+    // The board's outline spans 0 to 3.937008 inch across and 0 to 3.149606 inch up.
+    ASSERT_TRUE(u1.onTop);
+    EXPECT_FALSE(u1.onBottom);
+    EXPECT_NEAR(u1.onTop->x - preview.topView.x, 1.281102, 1e-6);
+    EXPECT_NEAR(u1.onTop->y - preview.topView.y, 3.149606 - 1.574803, 1e-6);
+    ASSERT_TRUE(c4.onBottom);
+    EXPECT_FALSE(c4.onTop);
+    EXPECT_NEAR(c4.onBottom->x - preview.bottomView.x, 3.937008 - 1.281102, 1e-6);
+    EXPECT_NEAR(c4.onBottom->y - preview.bottomView.y, 3.149606 - 0.984252, 1e-6);
+    EXPECT_EQ(preview.summary, "2 changes, 0 errors and 2 warnings in the returned pair");
+    // The legend lines make the compare picture taller than the check's.
+    EXPECT_GT(preview.picture.height, ReadBoardPreview(m_design).preview->picture.height);
+}
+
+// Why there is no comparison, as the window's list says it and as the status lines say it.
+struct CompareFailureCase {
+    const char* name;
+    bool run;               // a run wrote the sent pair first
+    const char* returned;   // the returned board file's name in the folder
+    const char* failure;    // ReadComparePreview's; "{folder}" stands for the folder
+    const char* firstLine;  // ShowComparisonInViewer's
+};
+class CompareFailureTest : public BoardPreviewTest, public ::testing::WithParamInterface<CompareFailureCase> {
+protected:
+    std::string WithFolder(std::string text) const {
+        const std::size_t at = text.find("{folder}");
+        if (at != std::string::npos) text.replace(at, 8, (m_folder / "").string());
+        return text;
+    }
+};
+TEST_P(CompareFailureTest, SaysWhyAndWritesNothing) {
+    if (GetParam().run) Run();
+    const std::string returned = (m_folder / GetParam().returned).string();
+    const PreviewReading reading = ReadComparePreview(m_design, returned);
+    EXPECT_FALSE(reading.preview);
+    EXPECT_EQ(reading.failure, WithFolder(GetParam().failure));
+    testing::MemoryFiles files;
+    bool opened = false;
+    const auto lines = ShowComparisonInViewer(m_design, returned, files, [&](const std::string&) {
+        opened = true;
+        return ViewerOutcome::opened;
+    });
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(files.files.empty());
+    EXPECT_EQ(lines[0], WithFolder(GetParam().firstLine));
+    EXPECT_EQ(lines[1], "");
+}
+INSTANTIATE_TEST_SUITE_P(
+    Failures, CompareFailureTest,
+    ::testing::Values(CompareFailureCase{"no_sent_pair_yet", false, "DEMO.BRD",
+                                         "No comparison yet: Start writes the pair it is compared with.",
+                                         "No comparison yet: Start writes the pair it is compared with."},
+                      CompareFailureCase{"returned_board_missing", true, "GONE.BRD",
+                                         "error: cannot read the board file {folder}GONE.BRD",
+                                         "No comparison: cannot read the board file {folder}GONE.BRD"}),
+    [](const auto& named) { return std::string(named.param.name); });
+
+TEST_F(BoardPreviewTest, TheComparisonPictureIsWrittenBesideTheFilesAndOpened) {
+    Run();
+    const std::string returned = WriteReturnedPair();
+    testing::MemoryFiles files;
+    std::vector<std::string> opened;
+    const auto lines = ShowComparisonInViewer(m_design, returned, files, [&](const std::string& path) {
+        opened.push_back(path);
+        return ViewerOutcome::opened;
+    });
+    const std::string picture = (m_folder / "compare.svg").string();
+    EXPECT_EQ(opened, std::vector<std::string>{picture});
+    ASSERT_EQ(files.files.count(picture), 1u);
+    EXPECT_EQ(files.files[picture], ReadComparePreview(m_design, returned).preview->svg);
+    EXPECT_EQ(lines[0], "Picture saved as " + picture);
+    EXPECT_EQ(lines[1], "2 changes, 0 errors and 2 warnings in the returned pair");
 }
 
 }  // namespace

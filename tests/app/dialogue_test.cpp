@@ -2,6 +2,8 @@
 // states, driven through a fake view against the stand-in editor.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
 
 #include "support/dialogue_harness.h"
@@ -253,6 +255,61 @@ TEST(DialoguePointers, FollowTheBusyMarker) {
 const std::string kSelectedDesign = R"({"layers": [{"id": 3, "name": "BOARD"}], "padStyles": [], "items": [],
     "components": [{"refDes": "U1", "type": "7400", "pattern": "DIP14", "at": [0, 0]}],
     "selection": [{"component": "U1"}]})";
+
+// File > "Compare with a returned pair...": usable once a design is open, not during a run nor
+// after the end; it asks for the returned board file, and Cancel does nothing. The files here
+// are in memory, so the pair beside the design is never on the disk to compare with.
+TEST(DialogueMenu, CompareAsksForTheReturnedBoardWhileADesignIsOpen) {
+    DialogueHarness h(kSelectedDesign);
+    int asked = 0;
+    std::optional<std::string> answer;
+    const auto choose = [&] {
+        ++asked;
+        return answer;
+    };
+    int opened = 0;
+    const auto viewer = [&](const std::string&) {
+        ++opened;
+        return ViewerOutcome::opened;
+    };
+    EXPECT_FALSE(h.dialogue.compareEnabled());
+    EXPECT_FALSE(h.dialogue.CompareMenuItemClick(choose));
+    EXPECT_EQ(asked, 0);
+    h.start();
+    EXPECT_TRUE(h.dialogue.compareEnabled());
+
+    const std::array<std::string, 2> before = h.dialogue.state().status;
+    EXPECT_FALSE(h.dialogue.CompareMenuItemClick(choose));
+    h.dialogue.CompareInViewerMenuItemClick(choose, viewer);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(h.dialogue.state().status, before);
+
+    answer = "C:\\PCB\\RETURNED.BRD";
+    const std::optional<PreviewReading> reading = h.dialogue.CompareMenuItemClick(choose);
+    ASSERT_TRUE(reading);
+    EXPECT_FALSE(reading->preview);
+    EXPECT_EQ(reading->failure, "No comparison yet: Start writes the pair it is compared with.");
+    h.dialogue.CompareInViewerMenuItemClick(choose, viewer);
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(h.dialogue.state().status[0], "No comparison yet: Start writes the pair it is compared with.");
+    EXPECT_EQ(h.dialogue.state().status[1], "");
+
+    // During the run (its question is up) and after the end, nothing is asked.
+    bool enabledDuringRun = true;
+    h.view.whileShowingMessage = [&] {
+        enabledDuringRun = h.dialogue.compareEnabled();
+        h.dialogue.CompareInViewerMenuItemClick(choose, viewer);
+    };
+    h.dialogue.StartClick();
+    ASSERT_EQ(h.view.boxes.size(), 1u);
+    EXPECT_FALSE(enabledDuringRun);
+    EXPECT_TRUE(h.dialogue.compareEnabled());
+    h.dialogue.FileMenuItemClick(1);
+    EXPECT_FALSE(h.dialogue.compareEnabled());
+    EXPECT_FALSE(h.dialogue.CompareMenuItemClick(choose));
+    EXPECT_EQ(asked, 4);
+}
 
 TEST(DialogueRun, WithoutASelectionRunsWithoutAQuestionAndEndsDone) {
     DialogueHarness h(kEmptyDesign, "C:\\PCB\\DEMO.PCB");

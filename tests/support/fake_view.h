@@ -2,6 +2,7 @@
 // Yes/No questions as told.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ class FakeView final : public DialogueView {
 public:
     MessageAnswer ShowMessage(const MessageBoxRequest& request) override {
         boxes.push_back(request);
+        if (whileShowingMessage) whileShowingMessage();
         if (request.buttons == MessageButtons::YesNo) return answer;
         return MessageAnswer::Ok;
     }
@@ -35,6 +37,8 @@ public:
     }
 
     MessageAnswer answer = MessageAnswer::Yes;
+    // Runs while a message box is up, to look at the window's state in the middle of an event.
+    std::function<void()> whileShowingMessage;
     std::vector<MessageBoxRequest> boxes;
     std::vector<int> statusChanges;
     std::vector<Control> focusChanges;

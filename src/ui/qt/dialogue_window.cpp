@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -271,6 +272,9 @@ void DialogueWindow::buildMenus() {
         m_mnuFileOpen->setShortcut(QKeySequence::Open);
         connect(m_mnuFileOpen, &QAction::triggered, this, &DialogueWindow::chooseAndOpenDesign);
     }
+    m_mnuFileCompare = mnuFile->addAction(QStringLiteral("&Compare with a returned pair..."));
+    m_mnuFileCompare->setObjectName(QStringLiteral("mnuFileCompare"));
+    connect(m_mnuFileCompare, &QAction::triggered, this, &DialogueWindow::compareWithReturnedPair);
     QAction* mnuFileExit = mnuFile->addAction(QStringLiteral("E&xit"));
     mnuFileExit->setObjectName(QStringLiteral("mnuFileItem(1)"));
     connect(mnuFileExit, &QAction::triggered, this, [this] { m_dialogue->FileMenuItemClick(1); });
@@ -361,6 +365,7 @@ void DialogueWindow::Refresh() {
     m_lblTime->setText(Text(state.lblTime));
     m_cmdStart->setEnabled(state.cmdStartEnabled);
     m_mnuFileStart->setEnabled(state.mnuStartEnabled);
+    m_mnuFileCompare->setEnabled(m_dialogue->compareEnabled());
     if (state.windowPointer == MousePointer::Default) {
         unsetCursor();
     } else {
@@ -388,6 +393,27 @@ void DialogueWindow::showPreview() {
     m_preview->show();
     m_preview->raise();
     m_preview->activateWindow();
+}
+
+void DialogueWindow::compareWithReturnedPair() {
+    const QString folder = QFileInfo(QString::fromStdString(m_dialogue->designPath())).absolutePath();
+    const ReturnedBoardChooser& choose =
+        m_options.chooseReturnedBoard ? m_options.chooseReturnedBoard : ReturnedBoardChooser(ChooseReturnedBoardFile);
+    const std::optional<PreviewReading> reading =
+        m_dialogue->CompareMenuItemClick([this, &choose, &folder]() -> std::optional<std::string> {
+            const std::optional<QString> path = choose(this, folder);
+            if (!path) return std::nullopt;
+            return path->toStdString();
+        });
+    if (!reading) return;
+    if (m_comparison == nullptr) {
+        m_comparison = new PreviewWindow(this, PreviewWindow::Shows::comparison);
+        m_comparison->setFont(QApplication::font());
+    }
+    m_comparison->showReading(*reading);
+    m_comparison->show();
+    m_comparison->raise();
+    m_comparison->activateWindow();
 }
 
 // A run changes the status lines for every pad and component while the event loop waits; the
@@ -472,6 +498,7 @@ void DialogueWindow::Quit() {
     m_timer1->stop();
     if (m_about != nullptr) m_about->close();
     if (m_preview != nullptr) m_preview->close();
+    if (m_comparison != nullptr) m_comparison->close();
     hide();
     if (m_options.quit) m_options.quit();
 }

@@ -15,6 +15,7 @@
 #include "ui/qt/about_window.h"
 #include "ui/qt/design_file_dialog.h"
 #include "ui/qt/preview_window.h"
+#include "ui/qt/returned_board_dialog.h"
 #include "ui/qt/text_fit.h"
 #include "ui/qt/twips.h"
 
@@ -47,6 +48,9 @@ public:
         std::function<bool(const QString& path)> openDesign;
         // The open dialog (with openDesign).
         DesignChooser chooseDesign;
+        // The open dialog of File > "Compare with a returned pair..."; the platform's
+        // (ChooseReturnedBoardFile) when unset.
+        ReturnedBoardChooser chooseReturnedBoard;
     };
 
     DialogueWindow(DialogueEnvironment environment, Options options, QWidget* parent = nullptr);
@@ -74,6 +78,12 @@ public:
     void showPreview();
     // The preview window once opened.
     PreviewWindow* previewWindow() const { return m_preview; }
+    // File > "Compare with a returned pair...": the open dialog for the returned board file,
+    // then the comparison window, opened (or raised) with the comparison of the pair beside the
+    // design with it. Nothing once the program ended, during a run or after Cancel.
+    void compareWithReturnedPair();
+    // The comparison window once opened.
+    PreviewWindow* comparisonWindow() const { return m_comparison; }
     // True when the program ended at its first activation, without a connection.
     bool endedAtFirstActivation() const { return m_dialogue->endedAtFirstActivation(); }
 
@@ -125,6 +135,7 @@ private:
     std::unique_ptr<TextFit> m_textFit;
     PreviewFollower m_previewFollower;
     QPointer<PreviewWindow> m_preview;
+    QPointer<PreviewWindow> m_comparison;
     Form m_lastActiveForm = Form::none;
     // The open dialog of the start is showing: the window's activation waits for it.
     bool m_askingForFirstDesign = false;
@@ -145,6 +156,7 @@ private:
     QPushButton* m_cmdPreview = nullptr;
     QAction* m_mnuFileStart = nullptr;
     QAction* m_mnuFileOpen = nullptr;
+    QAction* m_mnuFileCompare = nullptr;
     QAction* m_mnuHelpAbout = nullptr;
 };
 

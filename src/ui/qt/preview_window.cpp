@@ -24,9 +24,16 @@ constexpr double kMaxZoomIn = 400;         // times the whole picture's fitting 
 constexpr double kMinZoomOut = 0.1;
 const QColor kErrorText(0xb0, 0x10, 0x10);
 const QColor kWarningText(0x80, 0x60, 0x00);
+const QColor kChangeText(0x6a, 0x1b, 0x9a);  // the purple of the moved parts in the compare picture
 const QColor kMarkColour(0xd0, 0x00, 0xd0);
 
 QRectF SceneRect(const PictureRect& rect) { return QRectF(rect.x, rect.y, rect.width, rect.height); }
+
+QString EmptyTitle(PreviewWindow::Shows shows) {
+    return shows == PreviewWindow::Shows::comparison ? QStringLiteral("Comparison") : QStringLiteral("Preview");
+}
+
+QString FileName(const std::string& path) { return QFileInfo(QString::fromStdString(path)).fileName(); }
 
 }  // namespace
 
@@ -70,9 +77,9 @@ void PreviewView::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName(QStringLiteral("Preview"));
-    setWindowTitle(QStringLiteral("Preview"));
+PreviewWindow::PreviewWindow(QWidget* parent, Shows shows) : QWidget(parent, Qt::Window), m_shows(shows) {
+    setObjectName(EmptyTitle(shows));
+    setWindowTitle(EmptyTitle(shows));
 
     m_cmdFit = new QPushButton(QStringLiteral("&Fit"), this);
     m_cmdFit->setObjectName(QStringLiteral("cmdFit"));
@@ -98,7 +105,10 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     m_view->setScene(m_scene);
 
     auto* findingsPane = new QWidget(this);
-    auto* findingsLabel = new QLabel(QStringLiteral("F&indings of the check:"), findingsPane);
+    auto* findingsLabel = new QLabel(shows == Shows::comparison ? QStringLiteral("C&hanges in the returned pair:")
+                                                                : QStringLiteral("F&indings of the check:"),
+                                     findingsPane);
+    findingsLabel->setObjectName(QStringLiteral("lblFindings"));
     m_findings = new QListWidget(findingsPane);
     m_findings->setObjectName(QStringLiteral("findingsList"));
     m_findings->setWordWrap(true);
@@ -156,7 +166,7 @@ void PreviewWindow::showReading(const PreviewReading& reading) {
     const bool shown = m_preview.has_value();
     for (QPushButton* button : {m_cmdFit, m_cmdTop, m_cmdBottom}) button->setEnabled(shown);
     if (!shown) {
-        setWindowTitle(QStringLiteral("Preview"));
+        setWindowTitle(EmptyTitle(m_shows));
         m_scene->setSceneRect(QRectF());
         m_view->setPicture(QRectF());
         m_counts->setText(reading.failure.empty() ? QStringLiteral("No files yet: Start writes them beside the design.")
@@ -164,7 +174,12 @@ void PreviewWindow::showReading(const PreviewReading& reading) {
         return;
     }
     const BoardPreview& preview = *m_preview;
-    setWindowTitle(QStringLiteral("Preview - %1").arg(QFileInfo(QString::fromStdString(preview.boardPath)).fileName()));
+    if (preview.isComparison()) {
+        setWindowTitle(QStringLiteral("Comparison - %1 returned for %2")
+                           .arg(FileName(preview.boardPath), FileName(preview.sentBoardPath)));
+    } else {
+        setWindowTitle(QStringLiteral("Preview - %1").arg(FileName(preview.boardPath)));
+    }
 
     m_renderer = std::make_unique<QSvgRenderer>(QByteArray::fromStdString(preview.svg));
     m_picture = new QGraphicsSvgItem;
@@ -188,10 +203,10 @@ void PreviewWindow::showReading(const PreviewReading& reading) {
 
     for (const PreviewFinding& finding : preview.findings) {
         auto* item = new QListWidgetItem(QString::fromStdString(finding.text), m_findings);
-        item->setForeground(finding.error ? kErrorText : kWarningText);
+        item->setForeground(preview.isComparison() ? kChangeText : finding.error ? kErrorText : kWarningText);
         item->setToolTip(item->text());
     }
-    m_counts->setText(QString::fromStdString(CountsLine(preview.counts)));
+    m_counts->setText(QString::fromStdString(preview.summary));
     m_fitPending = true;
     if (isVisible()) fitAll();
 }

@@ -1,7 +1,8 @@
 // The preview window: the board as read back from the files beside the design, the same picture
 // as corvane-cli --preview, with the check's findings listed beside it and the counts below.
 // The wheel zooms, dragging pans, Fit, Top and Bottom frame the picture; a finding chosen in the
-// list is centred and marked. It only shows what src/app's BoardPreview holds.
+// list is centred and marked. It only shows what src/app's BoardPreview holds. The comparison
+// window is the same window over a comparison: its picture, its changes in the list, its summary.
 #pragma once
 
 #include <QGraphicsView>
@@ -41,12 +42,15 @@ private:
 class PreviewWindow final : public QWidget {
     Q_OBJECT
 public:
-    explicit PreviewWindow(QWidget* parent = nullptr);
+    // What the window is for: the check's preview, or the comparison with a returned pair.
+    enum class Shows { check, comparison };
+
+    explicit PreviewWindow(QWidget* parent = nullptr, Shows shows = Shows::check);
     ~PreviewWindow() override;
 
     // Shows what was read: the preview, or why there is none.
     void showReading(const PreviewReading& reading);
-    // Centres the view on the finding of the list's row `row` and marks it there.
+    // Centres the view on the finding (or change) of the list's row `row` and marks it there.
     void showFinding(int row);
     void fitAll();
     void fitTop();
@@ -63,6 +67,7 @@ protected:
 private:
     void fitRect(const PictureRect& rect);
 
+    Shows m_shows;
     std::optional<BoardPreview> m_preview;
     std::unique_ptr<QSvgRenderer> m_renderer;
     QGraphicsScene* m_scene = nullptr;

@@ -1,9 +1,11 @@
 #include "ui/win32/dialogue_window.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <shellapi.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "ui/win32/message_box.h"
 #include "ui/win32/text.h"
@@ -50,6 +52,7 @@ enum : int {
     kMnuFileStart = 200,
     kMnuFileExit,
     kMnuHelpAbout,
+    kMnuFileCompare,
 };
 
 // The frames' places; the controls in a frame are placed from its corner.
@@ -207,6 +210,7 @@ void DialogueWindow::buildMenus() {
     m_menu = ::CreateMenu();
     m_mnuFile = ::CreatePopupMenu();
     ::AppendMenuW(m_mnuFile, MF_STRING, kMnuFileStart, L"&Start");
+    ::AppendMenuW(m_mnuFile, MF_STRING, kMnuFileCompare, L"&Compare with a returned pair...");
     ::AppendMenuW(m_mnuFile, MF_STRING, kMnuFileExit, L"E&xit");
     ::AppendMenuW(m_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(m_mnuFile), L"&File");
     m_mnuHelp = ::CreatePopupMenu();
@@ -371,6 +375,20 @@ void DialogueWindow::command(int id, int notification, HWND control) {
         case kMnuFileStart:
             if (fromMenu) m_dialogue->FileMenuItemClick(0);
             break;
+        case kMnuFileCompare:
+            if (fromMenu) {
+                m_dialogue->CompareInViewerMenuItemClick(
+                    [this] {
+                        const std::string folder = DesignFolder(m_dialogue->designPath());
+                        return m_options.chooseReturnedBoard ? m_options.chooseReturnedBoard(m_hwnd, folder)
+                                                             : ChooseReturnedBoardFile(m_hwnd, folder);
+                    },
+                    [this](const std::string& path) {
+                        return m_options.openPicture ? m_options.openPicture(m_hwnd, path)
+                                                     : OpenWithSystemViewer(m_hwnd, path);
+                    });
+            }
+            break;
         case kMnuFileExit:
             if (fromMenu) m_dialogue->FileMenuItemClick(1);
             break;
@@ -419,6 +437,8 @@ void DialogueWindow::Refresh() {
     }
     ::EnableWindow(m_cmdStart, state.cmdStartEnabled ? TRUE : FALSE);
     ::EnableMenuItem(m_mnuFile, kMnuFileStart, MF_BYCOMMAND | (state.mnuStartEnabled ? MF_ENABLED : MF_GRAYED));
+    ::EnableMenuItem(m_mnuFile, kMnuFileCompare,
+                     MF_BYCOMMAND | (m_dialogue->compareEnabled() ? MF_ENABLED : MF_GRAYED));
     m_refreshing = false;
 
     // The pointer changes at once where the mouse is over the window, as the run does not
@@ -571,6 +591,26 @@ ViewerOutcome OpenWithSystemViewer(HWND owner, const std::string& path) {
     if (result > 32) return ViewerOutcome::opened;
     if (result == SE_ERR_NOASSOC || result == SE_ERR_ASSOCINCOMPLETE) return ViewerOutcome::noViewer;
     return ViewerOutcome::failed;
+}
+
+std::optional<std::string> ChooseReturnedBoardFile(HWND owner, const std::string& folder) {
+    // The dialog's patterns match either letter case.
+    static constexpr wchar_t kFilters[] =
+        L"IDF board files (*.emn, *.brd, *.bdf)\0*.emn;*.brd;*.bdf\0All files (*.*)\0*.*\0";
+    std::vector<wchar_t> file(32768, L'\0');
+    const std::wstring initialFolder = WideFromSystem(folder);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = kFilters;
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
+    dialog.lpstrTitle = L"Compare with a Returned Pair";
+    dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!::GetOpenFileNameW(&dialog)) return std::nullopt;
+    return SystemFromWide(file.data());
 }
 
 }  // namespace corvane

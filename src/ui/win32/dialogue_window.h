@@ -7,6 +7,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/dialogue.h"
 #include "app/version_record.h"
@@ -28,6 +30,9 @@ public:
         // Opens the picture of the Preview button with the system's viewer; the shell's own
         // (OpenWithSystemViewer) unless a test replaces it.
         std::function<ViewerOutcome(HWND owner, const std::string& path)> openPicture;
+        // Asks for the board file of File > "Compare with a returned pair...", starting in
+        // `folder`; the system's open dialog (ChooseReturnedBoardFile) unless a test replaces it.
+        std::function<std::optional<std::string>(HWND owner, const std::string& folder)> chooseReturnedBoard;
     };
 
     // Creates the window and its controls, hidden.
@@ -125,5 +130,9 @@ private:
 // The shell's viewer for a file (ShellExecute's "open"): no viewer when no program is
 // registered for its kind.
 ViewerOutcome OpenWithSystemViewer(HWND owner, const std::string& path);
+
+// The system's open dialog for the board file mechanical CAD returned, starting in `folder`;
+// nothing when the person cancels.
+std::optional<std::string> ChooseReturnedBoardFile(HWND owner, const std::string& folder);
 
 }  // namespace corvane

@@ -301,15 +301,17 @@ void DesignOpeningTest::dragsWithoutOneLocalFileAreNotTaken() {
     QCOMPARE(Field("DesignName"), m_folder->filePath(QStringLiteral("DEMO.PCB")));
 }
 
-// "Open Design..." sits between Start and Exit; the design it gives replaces the open one.
+// "Open Design..." sits between Start and Exit, before "Compare with a returned pair..."; the
+// design it gives replaces the open one.
 void DesignOpeningTest::theMenuEntryOpensTheChosenDesign() {
     OpenWindow();
     const QList<QAction*> entries = Find<QMenu>("mnuFile")->actions();
-    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries.size(), 4);
     QCOMPARE(entries[0]->objectName(), QStringLiteral("mnuFileItem(0)"));
     QCOMPARE(entries[1]->objectName(), QStringLiteral("mnuFileOpen"));
     QCOMPARE(entries[1]->text(), QStringLiteral("&Open Design..."));
-    QCOMPARE(entries[2]->objectName(), QStringLiteral("mnuFileItem(1)"));
+    QCOMPARE(entries[2]->objectName(), QStringLiteral("mnuFileCompare"));
+    QCOMPARE(entries[3]->objectName(), QStringLiteral("mnuFileItem(1)"));
 
     const QString board =
         Copy(QStringLiteral("/tests/standin/kicad/boards/newer.kicad_pcb"), QStringLiteral("newer.kicad_pcb"));
@@ -345,11 +347,14 @@ void DesignOpeningTest::anUnreadableDesignLeavesTheOpenOne() {
     QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("DEMO.BRD"))));
 }
 
-// The window beside the real editor: the design is the editor's, so no entry and no drops.
+// The window beside the real editor: the design is the editor's, so no entry and no drops; the
+// comparison stays between Start and Exit.
 void DesignOpeningTest::besideTheEditorTheWindowOpensNoDesign() {
     OpenWindow(false);
     QCOMPARE(m_window->findChild<QAction*>(QStringLiteral("mnuFileOpen")), nullptr);
-    QCOMPARE(Find<QMenu>("mnuFile")->actions().size(), 2);
+    const QList<QAction*> entries = Find<QMenu>("mnuFile")->actions();
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries[1]->objectName(), QStringLiteral("mnuFileCompare"));
     QVERIFY(!m_window->acceptDrops());
     Drop(m_window->centralWidget(), {QUrl::fromLocalFile(kSourceDir + QStringLiteral("/examples/demo.json"))}, false);
 }

@@ -1,19 +1,24 @@
 // The preview in the window: the board read back from the files beside the design after a run
 // (and before one, from the files a run left), the findings beside it, a finding centred and
-// marked when chosen, Fit, Top and Bottom, and the picture replaced by the next run. The same
-// tests run again at 200% scaling (CTest's qt.preview_window_test_200).
+// marked when chosen, Fit, Top and Bottom, and the picture replaced by the next run; the same
+// window over a comparison with a returned pair, opened from the File menu. The same tests run
+// again at 200% scaling (CTest's qt.preview_window_test_200).
 #include "ui/qt/preview_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsScene>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -91,6 +96,8 @@ private slots:
     void fitTopAndBottomFrameTheViews();
     void aNewlyOpenedDesignReplacesThePicture();
     void theWheelZoomsAboutThePointer();
+    void theComparisonListsTheChangesAndMarksAChosenOne();
+    void theReturnedBoardDialogStartsInTheDesignsFolder();
 
 private:
     void Open(std::unique_ptr<StandinLibrary> editor);
@@ -112,9 +119,14 @@ private:
     std::unique_ptr<StandinLibrary> m_editor;
     DiskFileSeam m_files;
     std::unique_ptr<DialogueWindow> m_window;
+    // What the comparison's open dialog gives, and the folders it was started in.
+    std::optional<QString> m_returned;
+    QStringList m_compareFolders;
 };
 
 void PreviewWindowTest::init() {
+    m_returned.reset();
+    m_compareFolders.clear();
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
 }
@@ -131,6 +143,10 @@ void PreviewWindowTest::Open(std::unique_ptr<StandinLibrary> editor) {
     DialogueWindow::Options options;
     options.quit = [] {};
     options.makeSystemPort = [] { return std::make_unique<RecordingSystem>(); };
+    options.chooseReturnedBoard = [this](QWidget*, const QString& folder) {
+        m_compareFolders.append(folder);
+        return m_returned;
+    };
     m_window = std::make_unique<DialogueWindow>(DialogueEnvironment{*m_editor, m_files, testing::FixedClock}, options);
     m_window->start();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -292,6 +308,112 @@ void PreviewWindowTest::theWheelZoomsAboutThePointer() {
     // The point under the pointer stays under it.
     const QPointF still = view->mapToScene(at);
     QVERIFY(QLineF(under, still).length() < before.width() / 100);
+}
+
+// File > "Compare with a returned pair...": before a run the window says there is nothing to
+// compare with; after it, the pair beside the design compared with a copy whose U1 moved 0.1
+// inch: the compare picture, the change listed, centred and marked when chosen, the summary;
+// Cancel leaves the comparison shown.
+void PreviewWindowTest::theComparisonListsTheChangesAndMarksAChosenOne() {
+    Open(ExampleEditor(m_folder->path()));
+    auto* compare = Find<QAction>(m_window.get(), "mnuFileCompare");
+    QCOMPARE(compare->text(), QStringLiteral("&Compare with a returned pair..."));
+    QVERIFY(compare->isEnabled());
+    m_returned = m_folder->filePath(QStringLiteral("RETURNED.BRD"));
+    compare->trigger();
+    PreviewWindow* comparison = m_window->comparisonWindow();
+    QVERIFY(comparison != nullptr);
+    QCOMPARE(m_compareFolders, QStringList{m_folder->path()});
+    QVERIFY(!comparison->preview().has_value());
+    QCOMPARE(comparison->windowTitle(), QStringLiteral("Comparison"));
+    QCOMPARE(Find<QLabel>(comparison, "lblCounts")->text(),
+             QStringLiteral("No comparison yet: Start writes the pair it is compared with."));
+
+    QTest::mouseClick(Find<QPushButton>(m_window.get(), "cmdStart"), Qt::LeftButton);
+    QFile sent(m_folder->filePath(QStringLiteral("DEMO.BRD")));
+    QVERIFY(sent.open(QIODevice::ReadOnly));
+    QByteArray board = sent.readAll();
+    const QByteArray u1("1.181102 1.574803 0 TOP");
+    QVERIFY(board.contains(u1));
+    board.replace(u1, "1.281102 1.574803 0 TOP");
+    QFile returned(*m_returned);
+    QVERIFY(returned.open(QIODevice::WriteOnly));
+    returned.write(board);
+    returned.close();
+    QVERIFY(QFile::copy(m_folder->filePath(QStringLiteral("DEMO.LIB")),
+                        m_folder->filePath(QStringLiteral("RETURNED.LIB"))));
+    // The menu item works after the run, which leaves Start disabled.
+    QVERIFY(!Find<QAction>(m_window.get(), "mnuFileItem(0)")->isEnabled());
+    QVERIFY(compare->isEnabled());
+    compare->trigger();
+    QCOMPARE(m_window->comparisonWindow(), comparison);
+    QVERIFY(QTest::qWaitForWindowActive(comparison));
+    QVERIFY(m_window->previewWindow() == nullptr);
+
+    QVERIFY(comparison->preview().has_value());
+    const BoardPreview& preview = *comparison->preview();
+    QVERIFY(preview.isComparison());
+    QCOMPARE(preview.svg,
+             ReadComparePreview(m_window->dialogue().designPath(), m_returned->toStdString()).preview->svg);
+    QCOMPARE(comparison->windowTitle(), QStringLiteral("Comparison - RETURNED.BRD returned for DEMO.BRD"));
+    QCOMPARE(Find<QLabel>(comparison, "lblFindings")->text(), QStringLiteral("C&hanges in the returned pair:"));
+    QCOMPARE(Find<QLabel>(comparison, "lblCounts")->text(),
+             QStringLiteral("1 change, 0 errors and 2 warnings in the returned pair"));
+    auto* changes = Find<QListWidget>(comparison, "findingsList");
+    QCOMPARE(changes->count(), 1);
+    QVERIFY(changes->item(0)->text().startsWith(QStringLiteral("RETURNED.BRD:")));
+    QVERIFY(changes->item(0)->text().contains(QStringLiteral(": moved: part U1: ")));
+
+    QVERIFY(preview.findings[0].place().has_value());
+    const PicturePoint place = *preview.findings[0].place();
+    QVERIFY(!comparison->mark()->isVisible());
+    comparison->view()->zoomBy(8);
+    QTest::mouseClick(changes->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      changes->visualItemRect(changes->item(0)).center());
+    QVERIFY(comparison->mark()->isVisible());
+    QCOMPARE(comparison->mark()->pos(), QPointF(place.x, place.y));
+    PreviewView* view = comparison->view();
+    const QRectF shown = view->mapToScene(view->viewport()->rect()).boundingRect();
+    QVERIFY(std::abs(shown.center().x() - place.x) < shown.width() * 0.02);
+    QVERIFY(std::abs(shown.center().y() - place.y) < shown.height() * 0.02);
+
+    m_returned.reset();
+    compare->trigger();
+    QCOMPARE(m_compareFolders.size(), 3);
+    QCOMPARE(changes->count(), 1);
+    QVERIFY(comparison->preview().has_value());
+}
+
+// The real dialog: the board files' extensions in both letter cases, every file, and the
+// design's folder to start in; the file typed is the one chosen, Cancel chooses none.
+void PreviewWindowTest::theReturnedBoardDialogStartsInTheDesignsFolder() {
+    const QString board = m_folder->filePath(QStringLiteral("RETURNED.emn"));
+    QFile file(board);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QStringList filters;
+    QString startFolder;
+    int step = 0;
+    RunUntil answer([&] {
+        auto* dialog = ActiveModal<QFileDialog>();
+        if (dialog == nullptr) return false;
+        filters = dialog->nameFilters();
+        startFolder = dialog->directory().absolutePath();
+        if (step++ == 0) {
+            auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (fileName == nullptr) qFatal("the open dialog has no file name box");
+            fileName->setText(QStringLiteral("RETURNED.emn"));
+            static_cast<QDialog*>(dialog)->accept();
+            return false;
+        }
+        dialog->reject();
+        return true;
+    });
+    QCOMPARE(ChooseReturnedBoardFile(nullptr, m_folder->path()), std::optional<QString>(board));
+    QCOMPARE(filters, QStringList({QStringLiteral("IDF board files (*.emn *.EMN *.brd *.BRD *.bdf *.BDF)"),
+                                   QStringLiteral("All files (*)")}));
+    QCOMPARE(startFolder, m_folder->path());
+    QCOMPARE(ChooseReturnedBoardFile(nullptr, m_folder->path()), std::nullopt);
 }
 
 }  // namespace corvane

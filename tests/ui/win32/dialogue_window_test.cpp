@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ protected:
         options.openPicture = [this](HWND, const std::string& path) {
             m_opened.push_back(path);
             return m_viewer;
+        };
+        options.chooseReturnedBoard = [this](HWND, const std::string& folder) {
+            m_compareFolders.push_back(folder);
+            return m_returned;
         };
         m_window = std::make_unique<DialogueWindow>(
             ::GetModuleHandleW(nullptr),
@@ -114,6 +119,10 @@ protected:
     // The pictures the Preview button asked the shell to open, and what the shell answers.
     std::vector<std::string> m_opened;
     ViewerOutcome m_viewer = ViewerOutcome::opened;
+    // What the open dialog of File > "Compare with a returned pair..." gives, and the folders it
+    // was started in.
+    std::optional<std::string> m_returned;
+    std::vector<std::string> m_compareFolders;
     std::unique_ptr<DialogueWindow> m_window;
     bool m_quitWhileOpening = false;
 };
@@ -223,6 +232,58 @@ TEST_F(DialogueWindowTest, PreviewWritesThePictureBesideTheFilesAndOpensIt) {
     EXPECT_EQ(ControlText(Control(110)), "Picture saved as " + picture);
     EXPECT_EQ(ControlText(Control(111)), "No program is registered to show SVG pictures: open it with a web browser.");
     for (const char* name : {"\\board.svg", "\\TEST.BRD", "\\TEST.LIB"}) {
+        ::DeleteFileW(WideFromSystem(folder + name).c_str());
+    }
+    ::RemoveDirectoryW(WideFromSystem(folder).c_str());
+}
+
+// File > "Compare with a returned pair..." sits between Start and Exit. Before a run there is
+// nothing to compare with; after it, the pair beside the design compared with itself as if
+// returned: the picture of the comparison written as compare.svg and opened, the status saying
+// where and counting the changes and the returned pair's findings (a board without an outline
+// has an error). Cancel in the open dialog changes nothing.
+TEST_F(DialogueWindowTest, CompareWritesThePictureOfTheChangesAndOpensIt) {
+    wchar_t temporary[MAX_PATH];
+    ASSERT_GT(::GetTempPathW(MAX_PATH, temporary), 0u);
+    const std::string folder = SystemFromWide(temporary) + "corvane-compare-" + std::to_string(::GetCurrentProcessId());
+    ::CreateDirectoryW(WideFromSystem(folder).c_str(), nullptr);
+    DiskFileSeam disk;
+    OPEN_OR_SKIP_WITH(kDesign, folder + "\\TEST.PCB", &disk);
+    HMENU file = ::GetSubMenu(::GetMenu(m_window->hwnd()), 0);
+    ASSERT_EQ(::GetMenuItemCount(file), 3);
+    EXPECT_EQ(::GetMenuItemID(file, 0), 200u);
+    EXPECT_EQ(::GetMenuItemID(file, 1), 203u);
+    EXPECT_EQ(::GetMenuItemID(file, 2), 201u);
+    wchar_t text[64] = {};
+    ::GetMenuStringW(file, 203, text, 64, MF_BYCOMMAND);
+    EXPECT_EQ(SystemFromWide(text), "&Compare with a returned pair...");
+    EXPECT_EQ(::GetMenuState(file, 203, MF_BYCOMMAND) & MF_GRAYED, 0u);
+
+    m_returned = folder + "\\TEST.BRD";
+    ::SendMessageW(m_window->hwnd(), WM_COMMAND, MAKEWPARAM(203, 0), 0);
+    Pump();
+    EXPECT_TRUE(m_opened.empty());
+    EXPECT_EQ(ControlText(Control(110)), "No comparison yet: Start writes the pair it is compared with.");
+    EXPECT_EQ(m_compareFolders, std::vector<std::string>{folder + "\\"});
+
+    ::SendMessageW(m_window->hwnd(), WM_COMMAND, MAKEWPARAM(113, BN_CLICKED), reinterpret_cast<LPARAM>(Start()));
+    Pump();
+    EXPECT_EQ(::GetMenuState(file, 203, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    ::SendMessageW(m_window->hwnd(), WM_COMMAND, MAKEWPARAM(203, 0), 0);
+    Pump();
+    const std::string picture = folder + "\\compare.svg";
+    EXPECT_EQ(m_opened, std::vector<std::string>{picture});
+    EXPECT_EQ(::GetFileAttributesW(WideFromSystem(picture).c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(ControlText(Control(110)), "Picture saved as " + picture);
+    EXPECT_EQ(ControlText(Control(111)), "0 changes, 1 error and 1 warning in the returned pair");
+
+    m_returned.reset();
+    ::SendMessageW(m_window->hwnd(), WM_COMMAND, MAKEWPARAM(203, 0), 0);
+    Pump();
+    EXPECT_EQ(m_compareFolders.size(), 3u);
+    EXPECT_EQ(m_opened.size(), 1u);
+    EXPECT_EQ(ControlText(Control(110)), "Picture saved as " + picture);
+    for (const char* name : {"\\compare.svg", "\\TEST.BRD", "\\TEST.LIB"}) {
         ::DeleteFileW(WideFromSystem(folder + name).c_str());
     }
     ::RemoveDirectoryW(WideFromSystem(folder).c_str());
