@@ -92,6 +92,12 @@ BoardPreview ComparePreviewOf(const idfread::ComparedPairs& pairs) {
     preview.svg = CompareSvg(pairs);
     const PreviewLayout layout = LayoutComparePreview(pairs);
     SetPictureLayout(preview, layout);
+    // How the files were taken (inch values under THOU, references given twice) comes first.
+    for (const std::string& note : pairs.comparison.notes) {
+        PreviewFinding shown;
+        shown.text = "note: " + note;
+        preview.findings.push_back(std::move(shown));
+    }
     for (const Change& change : pairs.comparison.changes) {
         PreviewFinding shown;
         shown.text = FileName(change.file) + ":" + std::to_string(change.line) + ": " + ChangeKindName(change.kind) +

@@ -23,6 +23,7 @@ std::vector<std::string> LegendLines(const ComparedPairs& pairs) {
                     "): " + std::to_string(comparison.changes.size()) + " changes beyond " +
                     JsonNumber(comparison.tolerance.mm) + " mm and " + JsonNumber(comparison.tolerance.degrees) +
                     " degrees");
+    for (const std::string& note : comparison.notes) lines.push_back("Note: " + note);
     lines.push_back(
         "Purple: moved, turned or flipped parts (old place dashed, arrow); green: added; red dashed: removed; brown "
         "dashed: outline as sent");

@@ -230,9 +230,12 @@ TEST_F(BoardPreviewTest, ComparesThePairBesideTheDesignWithTheReturnedOne) {
     ASSERT_TRUE(pairs) << err.str();
     EXPECT_EQ(preview.svg, idfread::CompareSvg(*pairs));
 
-    ASSERT_EQ(preview.findings.size(), 2u);
-    const PreviewFinding& u1 = preview.findings[0];
-    const PreviewFinding& c4 = preview.findings[1];
+    // Both pairs are in inch mode: a note each, before the changes.
+    ASSERT_EQ(preview.findings.size(), 4u);
+    EXPECT_EQ(preview.findings[0].text.rfind("note: The sent board file ", 0), 0u) << preview.findings[0].text;
+    EXPECT_FALSE(preview.findings[0].place());
+    const PreviewFinding& u1 = preview.findings[2];
+    const PreviewFinding& c4 = preview.findings[3];
     EXPECT_EQ(u1.text.rfind("RETURNED.BRD:27: moved: part U1: ", 0), 0u) << u1.text;
     EXPECT_EQ(c4.text.rfind("RETURNED.BRD:49: moved: part C4: ", 0), 0u) << c4.text;
     EXPECT_FALSE(u1.error);

@@ -359,17 +359,19 @@ void PreviewWindowTest::theComparisonListsTheChangesAndMarksAChosenOne() {
     QCOMPARE(Find<QLabel>(comparison, "lblFindings")->text(), QStringLiteral("C&hanges in the returned pair:"));
     QCOMPARE(Find<QLabel>(comparison, "lblCounts")->text(),
              QStringLiteral("1 change, 0 errors and 2 warnings in the returned pair"));
+    // The notes on the inch values of both pairs, then the change.
     auto* changes = Find<QListWidget>(comparison, "findingsList");
-    QCOMPARE(changes->count(), 1);
-    QVERIFY(changes->item(0)->text().startsWith(QStringLiteral("RETURNED.BRD:")));
-    QVERIFY(changes->item(0)->text().contains(QStringLiteral(": moved: part U1: ")));
+    QCOMPARE(changes->count(), 3);
+    QVERIFY(changes->item(0)->text().startsWith(QStringLiteral("note: ")));
+    QVERIFY(changes->item(2)->text().startsWith(QStringLiteral("RETURNED.BRD:")));
+    QVERIFY(changes->item(2)->text().contains(QStringLiteral(": moved: part U1: ")));
 
-    QVERIFY(preview.findings[0].place().has_value());
-    const PicturePoint place = *preview.findings[0].place();
+    QVERIFY(preview.findings[2].place().has_value());
+    const PicturePoint place = *preview.findings[2].place();
     QVERIFY(!comparison->mark()->isVisible());
     comparison->view()->zoomBy(8);
     QTest::mouseClick(changes->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      changes->visualItemRect(changes->item(0)).center());
+                      changes->visualItemRect(changes->item(2)).center());
     QVERIFY(comparison->mark()->isVisible());
     QCOMPARE(comparison->mark()->pos(), QPointF(place.x, place.y));
     PreviewView* view = comparison->view();
@@ -380,7 +382,7 @@ void PreviewWindowTest::theComparisonListsTheChangesAndMarksAChosenOne() {
     m_returned.reset();
     compare->trigger();
     QCOMPARE(m_compareFolders.size(), 3);
-    QCOMPARE(changes->count(), 1);
+    QCOMPARE(changes->count(), 3);
     QVERIFY(comparison->preview().has_value());
 }
 
