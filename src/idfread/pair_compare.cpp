@@ -809,7 +809,7 @@ private:
         if (!a || !b) return;
         const BlockDifference& difference = blockDifference(*a, *b);
         if (difference.heights) {
-            const auto [from, to] = *difference.heights;
+            const double from = difference.heights->first, to = difference.heights->second;
             partChange(ChangeKind::height, s, r, "Its height changed " + inUnits([&](const Shown& u) {
                                                      return "from " + u(from) + " to " + u(to) + " " + u.unit +
                                                             ", by " + Signed(to - from, u.decimals);
