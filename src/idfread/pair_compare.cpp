@@ -17,16 +17,20 @@ namespace corvane::idfread {
 namespace {
 
 constexpr double kRadians = std::numbers::pi / 180.0;
-// Loops or holes within this many millimetres of each other are looked for in neighbouring cells
-// of a grid this fine; it is far coarser than any tolerance, so a match is never in a cell beyond.
+// Loops or holes are looked for in neighbouring cells of a grid this fine, or as coarse as the
+// tolerance when it is coarser, so a match is never in a cell beyond.
 constexpr double kCellMm = 1.0;
-// How many loops of one cell are tried before a loop is taken as new: identical cutouts piled
-// on one place are not a board, and trying them all would make the time grow with their square.
+// How many loops or holes near a place are tried before one is taken as new: identical cutouts
+// piled on one place are not a board, and trying them all would make the time grow with their
+// square.
 constexpr int kCandidatesTried = 16;
 // Above this many point-to-edge measurements, a changed loop is said to have changed without by
-// how much.
+// how much; and so is every loop measured after this many in all, so that many changed loops
+// cannot make the time grow with the square of the file.
 constexpr std::size_t kMeasureLimit = 20'000'000;
-// Arcs are followed in steps of at most this many degrees when loops are measured.
+constexpr double kMeasureBudget = 100'000'000;
+// Arcs are followed in steps of at most this many degrees when loops are measured; an arc of more
+// than a turn (an error the check names) in the steps of one turn.
 constexpr double kArcStepDegrees = 1.0;
 
 // A number with a fixed count of decimals, "." whatever the locale, and never "-0.000".
@@ -173,6 +177,20 @@ bool SameLoop(const LoopShape& a, const LoopShape& b, const CompareTolerance& to
     return false;
 }
 
+int ArcSteps(const Edge& edge) {
+    return std::max(2, static_cast<int>(std::ceil(std::min(std::fabs(edge.angle), 360.0) / kArcStepDegrees)));
+}
+
+// How many points DensePoints gives, without making them.
+double DensePointCount(const LoopShape& shape) {
+    if (shape.circle) return 360 / kArcStepDegrees;
+    double count = 0;
+    for (const Edge& edge : shape.edges) {
+        count += edge.angle == 0 || Distance(edge.from, edge.to) == 0 ? 2 : ArcSteps(edge);
+    }
+    return count;
+}
+
 // The loop followed closely: its corners, the middles of its edges and points along its arcs.
 std::vector<Point> DensePoints(const LoopShape& shape) {
     std::vector<Point> points;
@@ -192,7 +210,7 @@ std::vector<Point> DensePoints(const LoopShape& shape) {
             continue;
         }
         const Arc arc = ArcThrough(edge.from, edge.to, edge.angle);
-        const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(edge.angle) / kArcStepDegrees)));
+        const int steps = ArcSteps(edge);
         for (int step = 1; step < steps; ++step) {
             const double angle = arc.startRadians + edge.angle * kRadians * step / steps;
             points.push_back(
@@ -224,13 +242,15 @@ double FarthestFrom(const std::vector<Point>& from, const std::vector<Point>& to
 }
 
 // The largest distance between two loops (each point of one to the nearest of the other), or
-// nothing when the loops have too many points to measure.
-std::optional<double> LargestDistance(const LoopShape& a, const LoopShape& b) {
+// nothing when the loops have too many points to measure, or their measurements would take more
+// than `budget` has left (what they take is taken from it).
+std::optional<double> LargestDistance(const LoopShape& a, const LoopShape& b, double& budget) {
     if (a.circle && b.circle) return Distance(a.centre, b.centre) + std::fabs(a.radius - b.radius);
+    const double measures = 2 * DensePointCount(a) * DensePointCount(b);
+    if (measures == 0 || measures > 2.0 * kMeasureLimit || measures > budget) return std::nullopt;
+    budget -= measures;
     const std::vector<Point> pointsA = DensePoints(a);
     const std::vector<Point> pointsB = DensePoints(b);
-    if (pointsA.empty() || pointsB.empty()) return std::nullopt;
-    if (static_cast<double>(pointsA.size()) * static_cast<double>(pointsB.size()) > kMeasureLimit) return std::nullopt;
     return std::max(FarthestFrom(pointsA, pointsB), FarthestFrom(pointsB, pointsA));
 }
 
@@ -245,27 +265,29 @@ struct CellHash {
         return std::hash<std::int64_t>()(cell.x) * 1000003u ^ std::hash<std::int64_t>()(cell.y);
     }
 };
-Cell CellOf(Point mm) {
-    const auto clamp = [](double v) {
-        return static_cast<std::int64_t>(std::clamp(std::floor(v / kCellMm), -9e15, 9e15));
-    };
-    return Cell{clamp(mm.x), clamp(mm.y)};
-}
-
 // Things at points, found by their neighbourhood: a point within a tolerance of a cell's
 // content lies in the cell or one of its eight neighbours.
 class NearIndex {
 public:
-    void add(Point mm, std::size_t item) { m_cells[CellOf(mm)].push_back(item); }
-    // Calls `take` with the items near `mm` (as far as the grid tells) until it returns true.
-    bool find(Point mm, const std::function<bool(std::size_t)>& take) const {
-        const Cell centre = CellOf(mm);
+    explicit NearIndex(const CompareTolerance& tolerance) : m_cellMm(std::max(kCellMm, tolerance.mm)) {}
+    void add(Point mm, std::size_t item) { m_cells[cellOf(mm)].push_back(item); }
+    // Calls `take` with the items near `mm` (as far as the grid tells), kCandidatesTried at most,
+    // until it returns true; the item taken leaves the index, so it is not met again.
+    bool take(Point mm, const std::function<bool(std::size_t)>& take) {
+        const Cell centre = cellOf(mm);
+        int tried = 0;
         for (std::int64_t dx = -1; dx <= 1; ++dx) {
             for (std::int64_t dy = -1; dy <= 1; ++dy) {
                 const auto found = m_cells.find(Cell{centre.x + dx, centre.y + dy});
                 if (found == m_cells.end()) continue;
-                for (const std::size_t item : found->second) {
-                    if (take(item)) return true;
+                std::vector<std::size_t>& items = found->second;
+                for (std::size_t i = 0; i < items.size(); ++i) {
+                    if (tried++ >= kCandidatesTried) return false;
+                    if (take(items[i])) {
+                        items[i] = items.back();
+                        items.pop_back();
+                        return true;
+                    }
                 }
             }
         }
@@ -273,6 +295,14 @@ public:
     }
 
 private:
+    Cell cellOf(Point mm) const {
+        const auto clamp = [&](double v) {
+            return static_cast<std::int64_t>(std::clamp(std::floor(v / m_cellMm), -9e15, 9e15));
+        };
+        return Cell{clamp(mm.x), clamp(mm.y)};
+    }
+
+    double m_cellMm;
     std::unordered_map<Cell, std::vector<std::size_t>, CellHash> m_cells;
 };
 
@@ -415,7 +445,7 @@ private:
 
         // Cutouts: first those that stayed, found near their box's centre; then those left over,
         // paired in the files' order as changed; the rest were added or removed.
-        NearIndex index;
+        NearIndex index(m_tolerance);
         std::vector<bool> sentTaken(sent.size(), false);
         for (const LoopShape& shape : sent) {
             if (shape.index != sentOutline) index.add(BoxCentre(shape.box), shape.index);
@@ -423,9 +453,7 @@ private:
         std::vector<std::size_t> returnedLeft;
         for (const LoopShape& shape : returned) {
             if (shape.index == returnedOutline) continue;
-            int tried = 0;
-            const bool found = index.find(BoxCentre(shape.box), [&](std::size_t s) {
-                if (sentTaken[s] || tried++ >= kCandidatesTried) return false;
+            const bool found = index.take(BoxCentre(shape.box), [&](std::size_t s) {
                 if (!SameLoop(sent[s], shape, m_tolerance)) return false;
                 sentTaken[s] = true;
                 return true;
@@ -445,7 +473,7 @@ private:
     void compareLoops(const LoopShape& sent, const LoopShape& returned) {
         if (SameLoop(sent, returned, m_tolerance)) return;
         const Loop& loop = m_returned.board.outline[returned.index];
-        const std::optional<double> distance = LargestDistance(sent, returned);
+        const std::optional<double> distance = LargestDistance(sent, returned, m_measureBudget);
         std::string text = LoopName(loop) + " changed";
         if (distance) {
             text += ", by up to " + inUnits([&](const Shown& u) { return u(*distance) + " " + u.unit; });
@@ -531,14 +559,12 @@ private:
         const std::vector<HoleMm> sent = HolesMm(m_sent.board, m_sentMm);
         const std::vector<HoleMm> returned = HolesMm(m_returned.board, m_returnedMm);
         std::vector<bool> sentTaken(sent.size(), false), returnedTaken(returned.size(), false);
-        NearIndex index;
+        NearIndex index(m_tolerance);
         for (const HoleMm& hole : sent) index.add(hole.at, hole.index);
         // A hole where it was (or, for a part's hole, where its part took it).
         const auto findSent = [&](Point at, const HoleMm& r, const Hole& returnedHole) {
             std::optional<std::size_t> match;
-            int tried = 0;
-            index.find(at, [&](std::size_t s) {
-                if (sentTaken[s] || tried++ >= kCandidatesTried) return false;
+            index.take(at, [&](std::size_t s) {
                 if (Distance(sent[s].at, at) > m_tolerance.mm) return false;
                 if (!sameHoleKind(m_sent.board.holes[s], sent[s], returnedHole, r)) return false;
                 match = s;
@@ -795,7 +821,7 @@ private:
             const LoopShape shapeB = ShapeOf(b.loops.front(), mmB, 0);
             if (!SameLoop(shapeA, shapeB, m_tolerance)) {
                 difference.outlineChanged = true;
-                difference.outlineDistance = LargestDistance(shapeA, shapeB);
+                difference.outlineDistance = LargestDistance(shapeA, shapeB, m_measureBudget);
             }
         }
         return m_blockDifferences.emplace(std::make_pair(sentBlock, returnedBlock), difference).first->second;
@@ -891,6 +917,7 @@ private:
     std::unordered_map<std::string, std::size_t> m_sentBlocks;
     std::unordered_map<std::string, std::size_t> m_returnedBlocks;
     std::map<std::pair<std::size_t, std::size_t>, BlockDifference> m_blockDifferences;
+    double m_measureBudget = kMeasureBudget;
 };
 
 }  // namespace
