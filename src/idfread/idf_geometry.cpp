@@ -12,9 +12,12 @@ constexpr double kMaxStepDegrees = 10.0;
 
 double Cross(Point o, Point a, Point b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
+// An arc of more than a turn (an error the check names) gets the points of one turn, so that a
+// file's angle cannot ask for millions of points.
 void AppendArcPoints(std::vector<Point>& points, Point from, Point to, double angleDegrees) {
     const Arc arc = ArcThrough(from, to, angleDegrees);
-    const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(angleDegrees) / kMaxStepDegrees)));
+    const double sampledDegrees = std::min(std::fabs(angleDegrees), 360.0);
+    const int steps = std::max(1, static_cast<int>(std::ceil(sampledDegrees / kMaxStepDegrees)));
     for (int step = 1; step < steps; ++step) {
         const double angle = arc.startRadians + angleDegrees * kDegrees * step / steps;
         points.push_back(

@@ -18,16 +18,20 @@ namespace corvane::idfread {
 namespace {
 
 constexpr double kRadians = std::numbers::pi / 180.0;
-// Loops or holes within this many millimetres of each other are looked for in neighbouring cells
-// of a grid this fine; it is far coarser than any tolerance, so a match is never in a cell beyond.
+// Loops or holes are looked for in neighbouring cells of a grid this fine, or as coarse as the
+// tolerance when it is coarser, so a match is never in a cell beyond.
 constexpr double kCellMm = 1.0;
-// How many loops of one cell are tried before a loop is taken as new: identical cutouts piled
-// on one place are not a board, and trying them all would make the time grow with their square.
+// How many loops or holes near a place are tried before one is taken as new: identical cutouts
+// piled on one place are not a board, and trying them all would make the time grow with their
+// square.
 constexpr int kCandidatesTried = 16;
 // Above this many point-to-edge measurements, a changed loop is said to have changed without by
-// how much.
+// how much; and so is every loop measured after this many in all, so that many changed loops
+// cannot make the time grow with the square of the file.
 constexpr std::size_t kMeasureLimit = 20'000'000;
-// Arcs are followed in steps of at most this many degrees when loops are measured.
+constexpr double kMeasureBudget = 100'000'000;
+// Arcs are followed in steps of at most this many degrees when loops are measured; an arc of more
+// than a turn (an error the check names) in the steps of one turn.
 constexpr double kArcStepDegrees = 1.0;
 
 // A number with a fixed count of decimals, "." whatever the locale, and never "-0.000".
@@ -176,6 +180,20 @@ bool SameLoop(const LoopShape& a, const LoopShape& b, const CompareTolerance& to
     return false;
 }
 
+int ArcSteps(const Edge& edge) {
+    return std::max(2, static_cast<int>(std::ceil(std::min(std::fabs(edge.angle), 360.0) / kArcStepDegrees)));
+}
+
+// How many points DensePoints gives, without making them.
+double DensePointCount(const LoopShape& shape) {
+    if (shape.circle) return 360 / kArcStepDegrees;
+    double count = 0;
+    for (const Edge& edge : shape.edges) {
+        count += edge.angle == 0 || Distance(edge.from, edge.to) == 0 ? 2 : ArcSteps(edge);
+    }
+    return count;
+}
+
 // The loop followed closely: its corners, the middles of its edges and points along its arcs.
 std::vector<Point> DensePoints(const LoopShape& shape) {
     std::vector<Point> points;
@@ -195,7 +213,7 @@ std::vector<Point> DensePoints(const LoopShape& shape) {
             continue;
         }
         const Arc arc = ArcThrough(edge.from, edge.to, edge.angle);
-        const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(edge.angle) / kArcStepDegrees)));
+        const int steps = ArcSteps(edge);
         for (int step = 1; step < steps; ++step) {
             const double angle = arc.startRadians + edge.angle * kRadians * step / steps;
             points.push_back(
@@ -227,13 +245,15 @@ double FarthestFrom(const std::vector<Point>& from, const std::vector<Point>& to
 }
 
 // The largest distance between two loops (each point of one to the nearest of the other), or
-// nothing when the loops have too many points to measure.
-std::optional<double> LargestDistance(const LoopShape& a, const LoopShape& b) {
+// nothing when the loops have too many points to measure, or their measurements would take more
+// than `budget` has left (what they take is taken from it).
+std::optional<double> LargestDistance(const LoopShape& a, const LoopShape& b, double& budget) {
     if (a.circle && b.circle) return Distance(a.centre, b.centre) + std::fabs(a.radius - b.radius);
+    const double measures = 2 * DensePointCount(a) * DensePointCount(b);
+    if (measures == 0 || measures > 2.0 * kMeasureLimit || measures > budget) return std::nullopt;
+    budget -= measures;
     const std::vector<Point> pointsA = DensePoints(a);
     const std::vector<Point> pointsB = DensePoints(b);
-    if (pointsA.empty() || pointsB.empty()) return std::nullopt;
-    if (static_cast<double>(pointsA.size()) * static_cast<double>(pointsB.size()) > kMeasureLimit) return std::nullopt;
     return std::max(FarthestFrom(pointsA, pointsB), FarthestFrom(pointsB, pointsA));
 }
 
@@ -467,7 +487,7 @@ private:
     void compareLoops(const LoopShape& sent, const LoopShape& returned) {
         if (SameLoop(sent, returned, m_tolerance)) return;
         const Loop& loop = m_returned.board.outline[returned.index];
-        const std::optional<double> distance = LargestDistance(sent, returned);
+        const std::optional<double> distance = LargestDistance(sent, returned, m_measureBudget);
         std::string text = LoopName(loop) + " changed";
         if (distance) {
             text += ", by up to " + inUnits([&](const Shown& u) { return u(*distance) + " " + u.unit; });
@@ -811,7 +831,7 @@ private:
             const LoopShape shapeB = ShapeOf(b.loops.front(), mmB, 0);
             if (!SameLoop(shapeA, shapeB, m_tolerance)) {
                 difference.outlineChanged = true;
-                difference.outlineDistance = LargestDistance(shapeA, shapeB);
+                difference.outlineDistance = LargestDistance(shapeA, shapeB, m_measureBudget);
             }
         }
         return m_blockDifferences.emplace(std::make_pair(sentBlock, returnedBlock), difference).first->second;
@@ -907,6 +927,7 @@ private:
     std::unordered_map<std::string, std::size_t> m_sentBlocks;
     std::unordered_map<std::string, std::size_t> m_returnedBlocks;
     std::map<std::pair<std::size_t, std::size_t>, BlockDifference> m_blockDifferences;
+    double m_measureBudget = kMeasureBudget;
 };
 
 }  // namespace
