@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace corvane::idfread {
 namespace {
@@ -124,7 +126,8 @@ void CheckCrossings(Findings& out, const std::string& file, const std::vector<co
         }
     }
     std::vector<bool> selfReported(polygons.size(), false);
-    std::vector<std::vector<bool>> pairReported(polygons.size(), std::vector<bool>(polygons.size(), false));
+    // The pairs of loops already said to cross: as many as were said, not a table of every pair.
+    std::unordered_set<std::uint64_t> pairReported;
     ForEachOverlappingPair(boxes, [&](std::size_t i, std::size_t j) {
         const LoopSegment& s = segments[i];
         const LoopSegment& t = segments[j];
@@ -140,8 +143,9 @@ void CheckCrossings(Findings& out, const std::string& file, const std::vector<co
             return;
         }
         const std::size_t low = std::min(s.loop, t.loop), high = std::max(s.loop, t.loop);
-        if (pairReported[low][high] || !SegmentsMeet(s.a, s.b, t.a, t.b)) return;
-        pairReported[low][high] = true;
+        const std::uint64_t pair = static_cast<std::uint64_t>(low) << 32 | static_cast<std::uint64_t>(high);
+        if (pairReported.count(pair) != 0 || !SegmentsMeet(s.a, s.b, t.a, t.b)) return;
+        pairReported.insert(pair);
         crossesAnother[low] = crossesAnother[high] = true;
         const Loop& later = *loops[high];
         out.add(Severity::error, file, later.records.front().line, LoopSubject(later),
