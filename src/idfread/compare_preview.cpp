@@ -134,15 +134,7 @@ private:
             }
             svg += 'Z';
         } else {
-            const double x = m_view->x(part.x * scale), y = m_view->y(part.y * scale), arm = m_stroke * 6;
-            svg += 'M';
-            AppendSvgPoint(svg, x - arm, y - arm);
-            svg += 'L';
-            AppendSvgPoint(svg, x + arm, y + arm);
-            svg += 'M';
-            AppendSvgPoint(svg, x - arm, y + arm);
-            svg += 'L';
-            AppendSvgPoint(svg, x + arm, y - arm);
+            AppendSvgCross(svg, m_view->x(part.x * scale), m_view->y(part.y * scale), m_stroke * 6);
         }
         svg.append("\"");
         strokeAttributes(svg, colour, dashed, 2.5);

@@ -185,14 +185,8 @@ void DrawParts(std::string& svg, const BoardFile& board, const CheckResult& resu
         const Placement& placement = board.placements[i];
         if (drawn[i] || placement.bottom != bottom) continue;
         const double x = view.x(placement.x), y = view.y(placement.y);
-        svg.append("<path d=\"M");
-        AppendPoint(svg, x - arm, y - arm);
-        svg += 'L';
-        AppendPoint(svg, x + arm, y + arm);
-        svg += 'M';
-        AppendPoint(svg, x - arm, y + arm);
-        svg += 'L';
-        AppendPoint(svg, x + arm, y - arm);
+        svg.append("<path d=\"");
+        AppendSvgCross(svg, x, y, arm);
         svg.append("\"/>\n");
         AppendText(names, x, y - arm * 1.2, arm, placement.refDes);
     }
@@ -247,6 +241,16 @@ std::string UnitsName(const std::string& units) { return units == "THOU" ? "thou
 
 void AppendSvgNumber(std::string& out, double value) { AppendNum(out, value); }
 void AppendSvgPoint(std::string& out, double x, double y) { AppendPoint(out, x, y); }
+void AppendSvgCross(std::string& d, double x, double y, double arm) {
+    d += 'M';
+    AppendPoint(d, x - arm, y - arm);
+    d += 'L';
+    AppendPoint(d, x + arm, y + arm);
+    d += 'M';
+    AppendPoint(d, x - arm, y + arm);
+    d += 'L';
+    AppendPoint(d, x + arm, y - arm);
+}
 void AppendSvgLoopPath(std::string& d, const Loop& loop, const PreviewView& view) { AppendLoopPath(d, loop, view); }
 void AppendSvgCircle(std::string& out, double cx, double cy, double r, std::string_view attributes) {
     AppendCircle(out, cx, cy, r, attributes);

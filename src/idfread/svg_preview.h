@@ -53,9 +53,12 @@ std::string PreviewSvg(const BoardFile& board, const LibraryFile* library, const
                        const PreviewOverlay* overlay = nullptr);
 
 // The picture's pieces, for the pictures built on it: a number as the picture writes it (up to
-// 8 significant digits, "." in any locale), "X Y", a loop's path data in a view, a circle, a text.
+// 8 significant digits, "." in any locale), "X Y", a cross, a loop's path data in a view, a circle,
+// a text.
 void AppendSvgNumber(std::string& out, double value);
 void AppendSvgPoint(std::string& out, double x, double y);
+// A cross of arms `arm` long about (x, y), as path data: where a part without an outline stands.
+void AppendSvgCross(std::string& d, double x, double y, double arm);
 void AppendSvgLoopPath(std::string& d, const Loop& loop, const PreviewView& view);
 void AppendSvgCircle(std::string& out, double cx, double cy, double r, std::string_view attributes);
 void AppendSvgText(std::string& out, double x, double y, double size, std::string_view text,
