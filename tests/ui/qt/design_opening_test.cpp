@@ -231,35 +231,18 @@ void DesignOpeningTest::theOpenDialogOffersBothKindsAndRemembersTheFolder() {
     const QString board =
         Copy(QStringLiteral("/tests/standin/kicad/boards/two_sided.kicad_pcb"), QStringLiteral("board.kicad_pcb"));
     QSettings settings(m_folder->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    QStringList filters;
-    QString startFolder;
-    int step = 0;
-    // Each time the dialog has become the active window: the board's path typed into its file
-    // name box, which then has the keyboard focus, and the dialog accepted; Cancel the second time.
-    RunUntil answer([&] {
-        auto* dialog = ActiveModal<QFileDialog>();
-        if (dialog == nullptr) return false;
-        filters = dialog->nameFilters();
-        startFolder = dialog->directory().absolutePath();
-        if (step++ == 0) {
-            auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (fileName == nullptr) qFatal("the open dialog has no file name box");
-            fileName->setText(board);
-            static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, which checks the file
-            return false;
-        }
-        dialog->reject();
-        return true;
-    });
+    // The board's path typed into the dialog and accepted; Cancel the second time.
+    FileDialogAnswerer answer(board);
 
     QCOMPARE(ChooseDesignFile(nullptr, settings), std::optional<QString>(board));
+    const QStringList& filters = answer.filters();
     QCOMPARE(filters, DesignFileFilters());
     QVERIFY(filters[0].contains(QLatin1String("*.kicad_pcb")) && filters[0].contains(QLatin1String("*.json")));
     QCOMPARE(settings.value(QLatin1String(kLastDesignFolderKey)).toString(), m_folder->path());
 
     // Cancel the second time: nothing chosen, and the dialog started where the board was.
     QCOMPARE(ChooseDesignFile(nullptr, settings), std::nullopt);
-    QCOMPARE(startFolder, m_folder->path());
+    QCOMPARE(answer.startFolder(), m_folder->path());
 }
 
 // A KiCad board dropped on the window: the fields show the board, the options chosen before stay,

@@ -393,28 +393,11 @@ void PreviewWindowTest::theReturnedBoardDialogStartsInTheDesignsFolder() {
     QFile file(board);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    QStringList filters;
-    QString startFolder;
-    int step = 0;
-    RunUntil answer([&] {
-        auto* dialog = ActiveModal<QFileDialog>();
-        if (dialog == nullptr) return false;
-        filters = dialog->nameFilters();
-        startFolder = dialog->directory().absolutePath();
-        if (step++ == 0) {
-            auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (fileName == nullptr) qFatal("the open dialog has no file name box");
-            fileName->setText(QStringLiteral("RETURNED.emn"));
-            static_cast<QDialog*>(dialog)->accept();
-            return false;
-        }
-        dialog->reject();
-        return true;
-    });
+    FileDialogAnswerer answer(QStringLiteral("RETURNED.emn"));
     QCOMPARE(ChooseReturnedBoardFile(nullptr, m_folder->path()), std::optional<QString>(board));
-    QCOMPARE(filters, QStringList({QStringLiteral("IDF board files (*.emn *.EMN *.brd *.BRD *.bdf *.BDF)"),
-                                   QStringLiteral("All files (*)")}));
-    QCOMPARE(startFolder, m_folder->path());
+    QCOMPARE(answer.filters(), QStringList({QStringLiteral("IDF board files (*.emn *.EMN *.brd *.BRD *.bdf *.BDF)"),
+                                            QStringLiteral("All files (*)")}));
+    QCOMPARE(answer.startFolder(), m_folder->path());
     QCOMPARE(ChooseReturnedBoardFile(nullptr, m_folder->path()), std::nullopt);
 }
 

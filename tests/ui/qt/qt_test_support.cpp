@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -18,6 +20,23 @@ RunUntil::RunUntil(std::function<bool()> step) : m_step(std::move(step)) {
     });
     m_poll.start();
 }
+
+FileDialogAnswerer::FileDialogAnswerer(QString typed)
+    : m_typed(std::move(typed)), m_answer([this] {
+          auto* dialog = ActiveModal<QFileDialog>();
+          if (dialog == nullptr) return false;
+          m_filters = dialog->nameFilters();
+          m_startFolder = dialog->directory().absolutePath();
+          if (m_step++ == 0) {
+              auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+              if (fileName == nullptr) qFatal("the open dialog has no file name box");
+              fileName->setText(m_typed);
+              static_cast<QDialog*>(dialog)->accept();
+              return false;
+          }
+          dialog->reject();
+          return true;
+      }) {}
 
 TestHome::TestHome() {
     qputenv("HOME", m_home.path().toLocal8Bit());

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -49,6 +50,24 @@ Dialog* ActiveModal() {
     if (dialog == nullptr || !dialog->isVisible() || QApplication::activeWindow() != dialog) return nullptr;
     return dialog;
 }
+
+// While it lives, answers the real file dialog each time it has become the active window: the
+// first time `typed` goes into its file name box (which then has the keyboard focus) and the
+// dialog is accepted (QFileDialog::accept, which checks the file); every later time it is
+// cancelled. Each time, the dialog's filters and the folder it started in are kept.
+class FileDialogAnswerer {
+public:
+    explicit FileDialogAnswerer(QString typed);
+    const QStringList& filters() const { return m_filters; }
+    const QString& startFolder() const { return m_startFolder; }
+
+private:
+    QString m_typed;
+    QStringList m_filters;
+    QString m_startFolder;
+    int m_step = 0;
+    RunUntil m_answer;
+};
 
 // What every window test's main does before its tests: a home folder of its own (removed at the
 // end) and QStandardPaths' test mode, so that no dialog starts in, and no setting goes to, the
