@@ -187,22 +187,7 @@ private:
             record.y *= scale;
         }
         svg.append("<path d=\"");
-        if (IsCircleLoop(scaled)) {
-            const LoopRecord& c = scaled.records[0];
-            const double r = std::hypot(scaled.records[1].x - c.x, scaled.records[1].y - c.y);
-            svg.append("M");
-            AppendSvgPoint(svg, m_view->x(c.x) + r, m_view->y(c.y));
-            svg.append("A");
-            AppendSvgPoint(svg, r, r);
-            svg.append(" 0 1 0 ");
-            AppendSvgPoint(svg, m_view->x(c.x) - r, m_view->y(c.y));
-            svg.append("A");
-            AppendSvgPoint(svg, r, r);
-            svg.append(" 0 1 0 ");
-            AppendSvgPoint(svg, m_view->x(c.x) + r, m_view->y(c.y));
-        } else {
-            AppendSvgLoopPath(svg, scaled, *m_view);
-        }
+        AppendSvgLoopPath(svg, scaled, *m_view);
         svg.append("\"");
         strokeAttributes(svg, colour, dashed, 2);
         svg.append("/>\n");

@@ -75,6 +75,23 @@ void AppendLoopPath(std::string& d, const Loop& loop, const View& view) {
     if (loop.closed) d += 'Z';
 }
 
+// A full-circle loop's path data: two half arcs from its rightmost point, closed.
+void AppendCirclePath(std::string& d, const Loop& loop, const View& view) {
+    const LoopRecord& c = loop.records[0];
+    const double r = std::hypot(loop.records[1].x - c.x, loop.records[1].y - c.y);
+    d += 'M';
+    AppendPoint(d, view.x(c.x) + r, view.y(c.y));
+    d += 'A';
+    AppendPoint(d, r, r);
+    d.append(" 0 1 0 ");
+    AppendPoint(d, view.x(c.x) - r, view.y(c.y));
+    d += 'A';
+    AppendPoint(d, r, r);
+    d.append(" 0 1 0 ");
+    AppendPoint(d, view.x(c.x) + r, view.y(c.y));
+    d += 'Z';
+}
+
 void AppendCircle(std::string& out, double cx, double cy, double r, std::string_view attributes) {
     out.append("<circle cx=\"");
     AppendNum(out, cx);
@@ -112,20 +129,8 @@ void DrawBoard(std::string& svg, const BoardFile& board, const View& view, doubl
     for (const Loop& loop : board.outline) {
         if (loop.records.empty()) continue;
         if (IsCircleLoop(loop)) {
-            const LoopRecord& c = loop.records[0];
-            const double r = std::hypot(loop.records[1].x - c.x, loop.records[1].y - c.y);
             // A circle as two half arcs, so it joins the board's even-odd path.
-            svg += 'M';
-            AppendPoint(svg, view.x(c.x) + r, view.y(c.y));
-            svg += 'A';
-            AppendPoint(svg, r, r);
-            svg.append(" 0 1 0 ");
-            AppendPoint(svg, view.x(c.x) - r, view.y(c.y));
-            svg += 'A';
-            AppendPoint(svg, r, r);
-            svg.append(" 0 1 0 ");
-            AppendPoint(svg, view.x(c.x) + r, view.y(c.y));
-            svg += 'Z';
+            AppendCirclePath(svg, loop, view);
         } else {
             AppendLoopPath(loop.closed ? svg : open, loop, view);
         }
@@ -251,7 +256,13 @@ void AppendSvgCross(std::string& d, double x, double y, double arm) {
     d += 'L';
     AppendPoint(d, x + arm, y - arm);
 }
-void AppendSvgLoopPath(std::string& d, const Loop& loop, const PreviewView& view) { AppendLoopPath(d, loop, view); }
+void AppendSvgLoopPath(std::string& d, const Loop& loop, const PreviewView& view) {
+    if (IsCircleLoop(loop)) {
+        AppendCirclePath(d, loop, view);
+    } else {
+        AppendLoopPath(d, loop, view);
+    }
+}
 void AppendSvgCircle(std::string& out, double cx, double cy, double r, std::string_view attributes) {
     AppendCircle(out, cx, cy, r, attributes);
 }

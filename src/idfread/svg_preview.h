@@ -53,8 +53,8 @@ std::string PreviewSvg(const BoardFile& board, const LibraryFile* library, const
                        const PreviewOverlay* overlay = nullptr);
 
 // The picture's pieces, for the pictures built on it: a number as the picture writes it (up to
-// 8 significant digits, "." in any locale), "X Y", a cross, a loop's path data in a view, a circle,
-// a text.
+// 8 significant digits, "." in any locale), "X Y", a cross, a loop's path data in a view (a full
+// circle as two closed half arcs), a circle, a text.
 void AppendSvgNumber(std::string& out, double value);
 void AppendSvgPoint(std::string& out, double x, double y);
 // A cross of arms `arm` long about (x, y), as path data: where a part without an outline stands.
